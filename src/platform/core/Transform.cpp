@@ -1,0 +1,118 @@
+#include "platform/core/Transform.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+void Transform::SetLocalPosition(glm::vec3 p) {
+    _position = p;
+    Invalidate();
+}
+void Transform::SetLocalRotation(glm::quat r) {
+    _rotation = glm::normalize(r);
+    Invalidate();
+}
+void Transform::SetLocalScale(glm::vec3 s) {
+    _scale = s;
+    Invalidate();
+}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(glm::quat(glm::radians(degrees)));
+}
+glm::vec3 Transform::LocalEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(_rotation));
+}
+
+void Transform::Invalidate() {
+    if (_dirty)
+        return;  // children of a dirty transform are dirty already
+    _dirty = true;
+    for (SceneObject* child : _owner->Children()) child->GetTransform().Invalidate();
+}
+
+void Transform::CopyLocalFrom(const Transform& other) {
+    _position = other._position;
+    _rotation = other._rotation;
+    _scale = other._scale;
+    Invalidate();
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (_dirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _position) * glm::toMat4(_rotation) *
+                          glm::scale(glm::mat4(1.0f), _scale);
+        SceneObject* parent = _owner->Parent();
+        _localToWorld = parent ? parent->GetTransform().LocalToWorld() * local : local;
+        _dirty = false;
+    }
+    return _localToWorld;
+}
+
+glm::mat4 Transform::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
+
+glm::quat Transform::Rotation() const {
+    SceneObject* parent = _owner->Parent();
+    return parent ? parent->GetTransform().Rotation() * _rotation : _rotation;
+}
+
+glm::vec3 Transform::LossyScale() const {
+    SceneObject* parent = _owner->Parent();
+    return parent ? parent->GetTransform().LossyScale() * _scale : _scale;
+}
+
+void Transform::SetPosition(glm::vec3 p) {
+    SceneObject* parent = _owner->Parent();
+    SetLocalPosition(parent ? parent->GetTransform().InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(glm::quat r) {
+    SceneObject* parent = _owner->Parent();
+    SetLocalRotation(parent ? glm::inverse(parent->GetTransform().Rotation()) * r : r);
+}
+
+void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+glm::vec3 Transform::Forward() const {
+    return glm::normalize(Rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
+}
+glm::vec3 Transform::Right() const {
+    return glm::normalize(Rotation() * glm::vec3(1.0f, 0.0f, 0.0f));
+}
+glm::vec3 Transform::Up() const {
+    return glm::normalize(Rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void Transform::LookAt(glm::vec3 target) {
+    glm::vec3 dir = target - Position();
+    if (glm::dot(dir, dir) < 1e-12f)
+        return;
+    dir = glm::normalize(dir);
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    if (std::abs(glm::dot(dir, up)) > 0.9999f)
+        up = glm::vec3(0.0f, 0.0f, 1.0f);
+    // quatLookAtLH builds a rotation whose +z axis is `dir`, matching our forward.
+    SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with the world pose derived
+// on demand and cached until something above changes. Axes: y up, forward +z, right +x.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace platform {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+
+    SceneObject& Object() const { return *_owner; }
+
+    glm::vec3 LocalPosition() const { return _position; }
+    glm::quat LocalRotation() const { return _rotation; }
+    glm::vec3 LocalScale() const { return _scale; }
+    void SetLocalPosition(glm::vec3 p);
+    void SetLocalRotation(glm::quat r);
+    void SetLocalScale(glm::vec3 s);
+    /// Local rotation as Euler angles. [Units: degrees]
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 LocalEulerAngles() const;
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    /// World scale, ignoring any shear that rotated non-uniform parents would add.
+    glm::vec3 LossyScale() const;
+    void SetPosition(glm::vec3 p);
+    void SetRotation(glm::quat r);
+    void SetPositionAndRotation(glm::vec3 p, glm::quat r);
+
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+    /// Turns the object so that its forward axis points at `target` (world up kept up).
+    void LookAt(glm::vec3 target);
+
+    const glm::mat4& LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+
+    /// Marks this transform and everything below it as needing a new world pose.
+    void Invalidate();
+    /// Copies the local pose of another transform (used when copying objects).
+    void CopyLocalFrom(const Transform& other);
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* _owner;
+    glm::vec3 _position{0.0f};
+    glm::quat _rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _scale{1.0f};
+    mutable glm::mat4 _localToWorld{1.0f};
+    mutable bool _dirty = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/ColliderId.h"
+#include "platform/physics/ColliderShape.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/RayHit.h"
+#include "platform/physics/SpatialHashGrid.h"
+
+namespace platform {
+
+/// The colliders of a scene and the ray casts against them. Poses are set directly (cheap enough to do
+/// for thousands of walkers every frame); a grid on the ground plane keeps a short ray's cost to the
+/// few colliders near it. Single-threaded: a ray cast is const but uses scratch marks inside.
+///
+/// A ray that starts inside (or on) a collider hits it at distance 0. A caster that sits inside its own
+/// collider passes that collider as `ignore`.
+class PhysicsWorld {
+public:
+    /// `cellSize`: side of the broad-phase grid cells, best about the length of the rays cast most
+    /// often and a few times a typical collider's width. [Units: m] [Limit: > 0]
+    explicit PhysicsWorld(float cellSize = 2.0f);
+
+    /// Adds a collider centred at `position`. [Limit: 0 <= layer < LayerCount; other layers are clamped;
+    /// negative or undefined sizes count as 0]
+    ColliderId Add(const ColliderShape& shape, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0),
+                   int layer = 0, bool enabled = true);
+    /// Removes the collider; its id, and every copy of it, then reads as gone. A gone id does nothing.
+    void Remove(ColliderId id);
+    bool Contains(ColliderId id) const;
+    /// Number of colliders added and not removed, enabled or not.
+    std::size_t Count() const { return _liveCount; }
+
+    /// Moves the collider. [Units: m, world]
+    void SetPose(ColliderId id, glm::vec3 position, glm::quat rotation);
+    void SetShape(ColliderId id, const ColliderShape& shape);
+    void SetLayer(ColliderId id, int layer);
+    /// A disabled collider is never hit and costs ray casts nothing.
+    void SetEnabled(ColliderId id, bool enabled);
+
+    // Reads of a gone id give the defaults.
+    glm::vec3 Position(ColliderId id) const;
+    glm::quat Rotation(ColliderId id) const;
+    ColliderShape Shape(ColliderId id) const;
+    int Layer(ColliderId id) const;
+    bool IsEnabled(ColliderId id) const;
+
+    /// The nearest enabled collider on a layer of `layerMask`, other than `ignore`, that the ray from
+    /// `origin` along `direction` meets within `maxDistance`. A zero or non-finite direction, or a
+    /// negative maximum distance, hits nothing. Allocates nothing.
+    /// [Units: m, world; direction of any length] [Limit: maxDistance >= 0, may be infinite]
+    std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                  LayerMask layerMask = AllLayers, ColliderId ignore = {}) const;
+
+    /// The same answer as Raycast from testing every collider: the reference the grid is checked and
+    /// measured against.
+    std::optional<RayHit> RaycastBruteForce(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            LayerMask layerMask = AllLayers, ColliderId ignore = {}) const;
+
+private:
+    struct Body {
+        glm::vec3 Position{0.0f};
+        glm::quat Rotation{1, 0, 0, 0};
+        ColliderShape Shape;
+        // World-space solid, derived from the pose and shape when either changes.
+        glm::mat3 Axes{1.0f};
+        /// Capsule segment ends (both at the centre for spheres and boxes).
+        glm::vec3 SegmentA{0.0f};
+        glm::vec3 SegmentB{0.0f};
+        std::uint32_t Generation = 0;
+        LayerMask LayerBit = 1;
+        bool Live = false;
+        bool Enabled = false;
+        /// Held in the list tested by every ray rather than in the grid.
+        bool Wide = false;
+    };
+
+    const Body* Find(ColliderId id) const;
+    Body* Find(ColliderId id);
+    void UpdateSolid(Body& body);
+    /// Puts the collider where the broad phase should hold it: nowhere, the grid or the wide list.
+    void UpdateBroadPhase(std::uint32_t slot);
+    void LeaveWideList(std::uint32_t slot);
+    /// Tests one collider and keeps the hit if it is the nearest so far.
+    void TestBody(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, LayerMask layerMask,
+                  ColliderId ignore, std::optional<RayHit>& best, float& bestDistance) const;
+    std::uint32_t BeginQuery() const;
+
+    std::vector<Body> _bodies;
+    std::vector<std::uint32_t> _freeSlots;
+    std::size_t _liveCount = 0;
+    SpatialHashGrid _grid;
+    /// Enabled colliders too large for the grid (they would fill too many cells); every ray tests them.
+    std::vector<std::uint32_t> _wide;
+    /// Enabled colliders in the broad phase (grid or wide list).
+    std::size_t _broadCount = 0;
+    /// Per-slot number of the last query that tested it, so a collider met in several cells is tested
+    /// once per ray.
+    mutable std::vector<std::uint32_t> _testedBy;
+    mutable std::uint32_t _query = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/physics/RayIntersect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+namespace platform {
+
+namespace {
+
+// Entry of a ray into a sphere whose surface the origin lies outside of. Returns the distance or a
+// negative value for a miss.
+float EnterSphereFromOutside(glm::vec3 origin, glm::vec3 direction, glm::vec3 centre, float radius) {
+    const glm::vec3 m = origin - centre;
+    const float b = glm::dot(m, direction);
+    const float c = glm::dot(m, m) - radius * radius;
+    if (b > 0.0f) {
+        return -1.0f;  // outside and pointing away
+    }
+    const float disc = b * b - c;
+    if (disc < 0.0f) {
+        return -1.0f;
+    }
+    return std::max(0.0f, -b - std::sqrt(disc));
+}
+
+glm::vec3 ClosestOnSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= 0.0f) {
+        return a;
+    }
+    const float s = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return a + ab * s;
+}
+
+glm::vec3 SafeNormal(glm::vec3 v, glm::vec3 fallback) {
+    const float len2 = glm::dot(v, v);
+    return len2 > 0.0f ? v / std::sqrt(len2) : fallback;
+}
+
+}  // namespace
+
+std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
+                                    float radius) {
+    const glm::vec3 m = origin - centre;
+    if (glm::dot(m, m) <= radius * radius) {
+        return ShapeHit{0.0f, -direction};
+    }
+    const float t = EnterSphereFromOutside(origin, direction, centre, radius);
+    if (t < 0.0f || t > maxDistance) {
+        return std::nullopt;
+    }
+    const glm::vec3 point = origin + direction * t;
+    return ShapeHit{t, SafeNormal(point - centre, -direction)};
+}
+
+std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 a,
+                                     glm::vec3 b, float radius) {
+    const glm::vec3 nearest = ClosestOnSegment(origin, a, b);
+    const glm::vec3 fromAxis = origin - nearest;
+    if (glm::dot(fromAxis, fromAxis) <= radius * radius) {
+        return ShapeHit{0.0f, -direction};
+    }
+
+    // The origin is outside the cylinder and both caps, so the first entry into the capsule is the
+    // first entry into any one of the three.
+    float best = std::numeric_limits<float>::infinity();
+    glm::vec3 bestNormal{0.0f};
+
+    const glm::vec3 ab = b - a;
+    const glm::vec3 ao = origin - a;
+    const float abab = glm::dot(ab, ab);
+    const float abd = glm::dot(ab, direction);
+    const float abao = glm::dot(ab, ao);
+    // Quadratic of the infinite cylinder, scaled by |ab|^2 to avoid a division.
+    const float qa = abab - abd * abd;
+    if (abab > 0.0f && qa > 1e-12f * abab) {
+        const float qb = abab * glm::dot(direction, ao) - abao * abd;
+        const float qc = abab * glm::dot(ao, ao) - abao * abao - radius * radius * abab;
+        const float h = qb * qb - qa * qc;
+        if (h >= 0.0f) {
+            const float t = (-qb - std::sqrt(h)) / qa;
+            const float along = abao + t * abd;  // |ab|^2 × position along the axis
+            if (t >= 0.0f && along >= 0.0f && along <= abab) {
+                best = t;
+                const glm::vec3 point = origin + direction * t;
+                bestNormal = SafeNormal(point - (a + ab * (along / abab)), -direction);
+            }
+        }
+    }
+    for (const glm::vec3 cap : {a, b}) {
+        const float t = EnterSphereFromOutside(origin, direction, cap, radius);
+        if (t >= 0.0f && t < best) {
+            best = t;
+            bestNormal = SafeNormal(origin + direction * t - cap, -direction);
+        }
+    }
+    if (best > maxDistance) {
+        return std::nullopt;
+    }
+    return ShapeHit{best, bestNormal};
+}
+
+std::optional<ShapeHit> RayVsBox(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
+                                 const glm::mat3& axes, glm::vec3 halfExtents) {
+    const glm::vec3 rel = origin - centre;
+    glm::vec3 o;
+    glm::vec3 d;
+    for (int i = 0; i < 3; ++i) {
+        o[i] = glm::dot(rel, axes[i]);
+        d[i] = glm::dot(direction, axes[i]);
+    }
+    if (std::abs(o.x) <= halfExtents.x && std::abs(o.y) <= halfExtents.y && std::abs(o.z) <= halfExtents.z) {
+        return ShapeHit{0.0f, -direction};
+    }
+
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    int nearAxis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) {
+            if (std::abs(o[i]) > halfExtents[i]) {
+                return std::nullopt;  // parallel to this slab and outside it
+            }
+            continue;
+        }
+        float t1 = (-halfExtents[i] - o[i]) / d[i];
+        float t2 = (halfExtents[i] - o[i]) / d[i];
+        if (t1 > t2) {
+            std::swap(t1, t2);
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            nearAxis = i;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) {
+            return std::nullopt;
+        }
+    }
+    // Outside the box, an entry behind the origin means the whole box is behind it.
+    if (nearAxis < 0 || tNear < 0.0f || tNear > maxDistance) {
+        return std::nullopt;
+    }
+    const glm::vec3 normal = axes[nearAxis] * (d[nearAxis] > 0.0f ? -1.0f : 1.0f);
+    return ShapeHit{tNear, normal};
+}
+
+}  // namespace platform
