@@ -14,6 +14,8 @@ inline constexpr int LayerCount = 32;
 inline constexpr LayerMask AllLayers = 0xFFFFFFFFu;
 
 /// The mask holding only `layer`. [Limit: 0 <= layer < LayerCount]
-constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
+constexpr LayerMask LayerBit(int layer) {
+    return LayerMask{1} << layer;
+}
 
 }  // namespace platform

@@ -24,7 +24,9 @@ constexpr float CellMargin = 0.01f;
 /// collider instead.
 constexpr std::int64_t MinCellsBeforeBruteForce = 256;
 
-int ClampLayer(int layer) { return std::clamp(layer, 0, LayerCount - 1); }
+int ClampLayer(int layer) {
+    return std::clamp(layer, 0, LayerCount - 1);
+}
 
 /// Negative or undefined sizes become 0, so a bad shape is a point rather than a broken test.
 ColliderShape Sanitized(ColliderShape shape) {
@@ -77,7 +79,9 @@ void PhysicsWorld::Remove(ColliderId id) {
     _freeSlots.push_back(id.Index);
 }
 
-bool PhysicsWorld::Contains(ColliderId id) const { return Find(id) != nullptr; }
+bool PhysicsWorld::Contains(ColliderId id) const {
+    return Find(id) != nullptr;
+}
 
 void PhysicsWorld::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation) {
     Body* body = Find(id);
@@ -156,17 +160,16 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
         TestBody(slot, origin, direction, layerMask, ignore, best, bestDistance);
     }
     const std::int64_t maxCells = std::max<std::int64_t>(MinCellsBeforeBruteForce, _broadCount);
-    const bool walked = _grid.WalkRay(origin, direction, maxDistance, maxCells,
-                                      [&](std::span<const std::uint32_t> items, float tExit) {
-                                          for (const std::uint32_t slot : items) {
-                                              if (_testedBy[slot] != query) {
-                                                  _testedBy[slot] = query;
-                                                  TestBody(slot, origin, direction, layerMask, ignore, best,
-                                                           bestDistance);
-                                              }
-                                          }
-                                          return best.has_value() && bestDistance <= tExit;
-                                      });
+    const bool walked = _grid.WalkRay(
+        origin, direction, maxDistance, maxCells, [&](std::span<const std::uint32_t> items, float tExit) {
+            for (const std::uint32_t slot : items) {
+                if (_testedBy[slot] != query) {
+                    _testedBy[slot] = query;
+                    TestBody(slot, origin, direction, layerMask, ignore, best, bestDistance);
+                }
+            }
+            return best.has_value() && bestDistance <= tExit;
+        });
     if (!walked) {
         for (std::uint32_t slot = 0; slot < _bodies.size(); ++slot) {
             if (_bodies[slot].Enabled && !_bodies[slot].Wide) {
@@ -180,8 +183,9 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
     return best;
 }
 
-std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                      LayerMask layerMask, ColliderId ignore) const {
+std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec3 direction,
+                                                      float maxDistance, LayerMask layerMask,
+                                                      ColliderId ignore) const {
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
         !std::isfinite(glm::dot(origin, origin))) {
@@ -297,7 +301,8 @@ void PhysicsWorld::TestBody(std::uint32_t slot, glm::vec3 origin, glm::vec3 dire
             hit = RayVsSphere(origin, direction, bestDistance, body.Position, body.Shape.Radius);
             break;
         case ColliderKind::Capsule:
-            hit = RayVsCapsule(origin, direction, bestDistance, body.SegmentA, body.SegmentB, body.Shape.Radius);
+            hit = RayVsCapsule(origin, direction, bestDistance, body.SegmentA, body.SegmentB,
+                               body.Shape.Radius);
             break;
         case ColliderKind::Box:
             hit = RayVsBox(origin, direction, bestDistance, body.Position, body.Axes, body.Shape.HalfExtents);

@@ -43,8 +43,8 @@ glm::vec3 SafeNormal(glm::vec3 v, glm::vec3 fallback) {
 
 }  // namespace
 
-std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
-                                    float radius) {
+std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                    glm::vec3 centre, float radius) {
     const glm::vec3 m = origin - centre;
     if (glm::dot(m, m) <= radius * radius) {
         return ShapeHit{0.0f, -direction};

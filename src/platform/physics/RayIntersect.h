@@ -20,8 +20,8 @@ struct ShapeHit {
 // distance 0 with the normal opposite to the direction, because for a blocking check "already inside"
 // is the strongest form of "blocked". Hits behind the origin are never reported.
 
-std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
-                                    float radius);
+std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                    glm::vec3 centre, float radius);
 
 /// The capsule is every point within `radius` of the segment from `a` to `b`.
 std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 a,

@@ -60,7 +60,8 @@ public:
 
 private:
     std::uint32_t BucketOf(std::int32_t x, std::int32_t z) const {
-        std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(z);
+        std::uint64_t key =
+            (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(z);
         key *= 0x9E3779B97F4A7C15ull;
         return static_cast<std::uint32_t>(key >> 32) & _bucketMask;
     }
@@ -116,7 +117,8 @@ bool SpatialHashGrid::WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDi
 
     auto cellOf = [&](float value, std::int32_t minCell, std::int32_t maxCell) {
         const float c = std::floor(value * _inverseCellSize);
-        return static_cast<std::int32_t>(std::clamp(c, static_cast<float>(minCell), static_cast<float>(maxCell)));
+        return static_cast<std::int32_t>(
+            std::clamp(c, static_cast<float>(minCell), static_cast<float>(maxCell)));
     };
     std::int32_t cell[2] = {cellOf(o[0] + d[0] * t0, _bounds.MinX, _bounds.MaxX),
                             cellOf(o[1] + d[1] * t0, _bounds.MinZ, _bounds.MaxZ)};

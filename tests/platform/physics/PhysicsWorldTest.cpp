@@ -1,0 +1,294 @@
+#include <cmath>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+namespace {
+
+const glm::quat Identity{1, 0, 0, 0};
+const glm::vec3 X{1, 0, 0};
+
+constexpr int GuestLayer = 3;
+constexpr int SceneryLayer = 7;
+
+TEST(PhysicsWorldTest, NearestOfSeveralCollidersIsReported) {
+    PhysicsWorld world;
+    const ColliderId far = world.Add(ColliderShape::Sphere(0.5f), {9, 0, 0});
+    const ColliderId near = world.Add(ColliderShape::Capsule(0.3f, 1.8f), {4, 0, 0});
+    const ColliderId middle = world.Add(ColliderShape::Box(glm::vec3(0.5f)), {6, 0, 0});
+    (void)far;
+    (void)middle;
+    const auto hit = world.Raycast({0, 0, 0}, X, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, near);
+    EXPECT_NEAR(hit->Distance, 3.7f, 1e-4f);
+
+    world.Remove(near);
+    const auto next = world.Raycast({0, 0, 0}, X, 100);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Collider, middle);
+    EXPECT_NEAR(next->Distance, 5.5f, 1e-4f);
+}
+
+TEST(PhysicsWorldTest, LayerMaskSelectsLayers) {
+    PhysicsWorld world;
+    const ColliderId scenery =
+        world.Add(ColliderShape::Box(glm::vec3(0.5f)), {3, 0, 0}, Identity, SceneryLayer);
+    const ColliderId guest = world.Add(ColliderShape::Capsule(0.3f, 1.8f), {6, 0, 0}, Identity, GuestLayer);
+
+    struct Case {
+        LayerMask Mask;
+        std::optional<ColliderId> Expected;
+    };
+    const Case cases[] = {
+        {AllLayers, scenery},
+        {LayerBit(GuestLayer), guest},
+        {LayerBit(SceneryLayer), scenery},
+        {LayerBit(GuestLayer) | LayerBit(SceneryLayer), scenery},
+        {LayerBit(0), std::nullopt},
+        {0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto hit = world.Raycast({0, 0, 0}, X, 100, c.Mask);
+        ASSERT_EQ(hit.has_value(), c.Expected.has_value()) << "mask " << c.Mask;
+        if (hit) {
+            EXPECT_EQ(hit->Collider, *c.Expected) << "mask " << c.Mask;
+        }
+    }
+
+    world.SetLayer(scenery, GuestLayer);
+    EXPECT_EQ(world.Layer(scenery), GuestLayer);
+    const auto hit = world.Raycast({0, 0, 0}, X, 100, LayerBit(GuestLayer));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, scenery);
+}
+
+TEST(PhysicsWorldTest, DisabledCollidersAreNotHitUntilEnabledAgain) {
+    PhysicsWorld world;
+    const ColliderId front = world.Add(ColliderShape::Sphere(0.5f), {3, 0, 0});
+    const ColliderId back = world.Add(ColliderShape::Sphere(0.5f), {6, 0, 0}, Identity, 0, false);
+
+    EXPECT_FALSE(world.IsEnabled(back));
+    world.SetEnabled(front, false);
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, X, 100));
+    EXPECT_FALSE(world.RaycastBruteForce({0, 0, 0}, X, 100));
+
+    world.SetEnabled(back, true);
+    auto hit = world.Raycast({0, 0, 0}, X, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, back);
+
+    // A collider moved while disabled is found where it was moved to once enabled.
+    world.SetPose(front, {1, 0, 0}, Identity);
+    world.SetEnabled(front, true);
+    hit = world.Raycast({0, 0, 0}, X, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, front);
+    EXPECT_NEAR(hit->Distance, 0.5f, 1e-5f);
+}
+
+TEST(PhysicsWorldTest, MovedColliderIsFoundAtItsNewPlaceOnly) {
+    PhysicsWorld world(2.0f);
+    const ColliderId guest = world.Add(ColliderShape::Capsule(0.3f, 1.8f), {5, 0.9f, 5});
+    const glm::vec3 down{0, -1, 0};
+    ASSERT_TRUE(world.Raycast({5, 10, 5}, down, 20));
+
+    // Far across the grid, into cells that share nothing with the old ones.
+    world.SetPose(guest, {-37, 0.9f, 81}, Identity);
+    EXPECT_FALSE(world.Raycast({5, 10, 5}, down, 20));
+    EXPECT_FALSE(world.Raycast({4, 0.9f, 5}, X, 3));
+    const auto hit = world.Raycast({-37, 10, 81}, down, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, guest);
+
+    // Small steps across cell borders, as a walker makes them, each found where it is.
+    for (int step = 0; step < 60; ++step) {
+        const glm::vec3 at{-37 + step * 0.25f, 0.9f, 81 - step * 0.15f};
+        world.SetPose(guest, at, Identity);
+        const auto found = world.Raycast(at + glm::vec3(-2, 0, 0), X, 3);
+        ASSERT_TRUE(found) << "step " << step;
+        EXPECT_NEAR(found->Distance, 1.7f, 1e-4f) << "step " << step;
+        EXPECT_FALSE(world.Raycast(at + glm::vec3(-2.5f, 0, 0), -X, 10)) << "step " << step;
+    }
+}
+
+TEST(PhysicsWorldTest, RayAcrossManyCellsFindsTheFarColliderAndItsNearestRival) {
+    PhysicsWorld world(1.0f);
+    // A diagonal ray over about 70 cells with colliders just off its line on both sides.
+    const glm::vec3 origin{-30.3f, 0, -20.7f};
+    const glm::vec3 direction = glm::normalize(glm::vec3(1, 0, 0.6f));
+    for (int i = 1; i < 40; ++i) {
+        const glm::vec3 onLine = origin + direction * (i * 1.5f);
+        const glm::vec3 side = glm::normalize(glm::vec3(-direction.z, 0, direction.x));
+        world.Add(ColliderShape::Sphere(0.3f), onLine + side * 0.45f);
+        world.Add(ColliderShape::Sphere(0.3f), onLine - side * 0.45f);
+    }
+    EXPECT_FALSE(world.Raycast(origin, direction, 100));
+
+    const ColliderId target = world.Add(ColliderShape::Sphere(0.3f), origin + direction * 50.0f);
+    auto hit = world.Raycast(origin, direction, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, target);
+    EXPECT_NEAR(hit->Distance, 49.7f, 1e-3f);
+
+    const ColliderId rival = world.Add(ColliderShape::Box(glm::vec3(0.2f)), origin + direction * 49.0f);
+    hit = world.Raycast(origin, direction, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, rival);
+    EXPECT_FALSE(world.Raycast(origin, direction, 48.0f));
+}
+
+TEST(PhysicsWorldTest, IgnoredColliderLetsTheRayPassOnToTheNext) {
+    PhysicsWorld world;
+    // The caster's own body surrounds the ray's origin; the guest in front stands 1 m ahead.
+    const ColliderId self = world.Add(ColliderShape::Capsule(0.3f, 1.8f), {0, 0.9f, 0}, Identity, GuestLayer);
+    const ColliderId front =
+        world.Add(ColliderShape::Capsule(0.3f, 1.8f), {0, 0.9f, 1}, Identity, GuestLayer);
+    const glm::vec3 rayPoint{0, 1.2f, 0.1f};
+    const glm::vec3 forward{0, 0, 1};
+
+    const auto blocked = world.Raycast(rayPoint, forward, 1.5f, LayerBit(GuestLayer));
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->Collider, self);
+    EXPECT_EQ(blocked->Distance, 0.0f);
+    EXPECT_EQ(blocked->Normal, -forward);
+
+    const auto hit = world.Raycast(rayPoint, forward, 1.5f, LayerBit(GuestLayer), self);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, front);
+    EXPECT_NEAR(hit->Distance, 0.6f, 1e-4f);
+
+    world.SetEnabled(front, false);
+    EXPECT_FALSE(world.Raycast(rayPoint, forward, 1.5f, LayerBit(GuestLayer), self));
+}
+
+TEST(PhysicsWorldTest, RemovedIdsStayGoneWhenTheirSlotIsReused) {
+    PhysicsWorld world;
+    const ColliderId old = world.Add(ColliderShape::Sphere(0.5f), {3, 0, 0});
+    world.Remove(old);
+    EXPECT_FALSE(world.Contains(old));
+    EXPECT_EQ(world.Count(), 0u);
+
+    const ColliderId reused = world.Add(ColliderShape::Sphere(0.5f), {20, 0, 0});
+    EXPECT_EQ(reused.Index, old.Index);
+    EXPECT_NE(reused, old);
+
+    // Calls through the old id do nothing to the new collider, and the old id is no filter for it.
+    world.SetPose(old, {3, 0, 0}, Identity);
+    world.SetEnabled(old, false);
+    world.Remove(old);
+    EXPECT_TRUE(world.Contains(reused));
+    EXPECT_EQ(world.Position(reused), glm::vec3(20, 0, 0));
+    const auto hit = world.Raycast({0, 0, 0}, X, 100, AllLayers, old);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, reused);
+}
+
+TEST(PhysicsWorldTest, LargeCollidersAndUnboundedRays) {
+    PhysicsWorld world(1.0f);
+    // A ground slab far larger than a cell: kept out of the grid, still hit.
+    const ColliderId ground = world.Add(ColliderShape::Box({100, 0.5f, 100}), {0, -0.5f, 0});
+    const ColliderId post = world.Add(ColliderShape::Box({0.1f, 2, 0.1f}), {500, 2, 0});
+
+    auto hit = world.Raycast({40, 10, -60}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, ground);
+    EXPECT_NEAR(hit->Distance, 10.0f, 1e-4f);
+
+    const float infinity = std::numeric_limits<float>::infinity();
+    hit = world.Raycast({0, 1, 0}, X, infinity);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, post);
+    EXPECT_NEAR(hit->Distance, 499.9f, 1e-3f);
+    EXPECT_FALSE(world.Raycast({0, 1, 0}, -X, infinity));
+
+    // Shrunk, the slab moves into the grid and is found there.
+    world.SetShape(ground, ColliderShape::Box({1, 0.5f, 1}));
+    EXPECT_FALSE(world.Raycast({40, 10, -60}, {0, -1, 0}, 100));
+    EXPECT_TRUE(world.Raycast({0.5f, 10, 0.5f}, {0, -1, 0}, 100));
+}
+
+TEST(PhysicsWorldTest, DegenerateCastsHitNothing) {
+    PhysicsWorld world;
+    world.Add(ColliderShape::Sphere(1.0f), {0, 0, 0});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(world.Raycast({-5, 0, 0}, {0, 0, 0}, 100));
+    EXPECT_FALSE(world.Raycast({-5, 0, 0}, {nan, 0, 0}, 100));
+    EXPECT_FALSE(world.Raycast({-5, 0, 0}, X, -1));
+    EXPECT_FALSE(world.Raycast({-5, 0, 0}, X, nan));
+    EXPECT_FALSE(world.Raycast({nan, 0, 0}, X, 100));
+    // Zero length still reports a ray that starts inside.
+    EXPECT_TRUE(world.Raycast({0.5f, 0, 0}, X, 0));
+}
+
+// The grid must give the same nearest distance as testing everything, over a crowd that moves, with
+// colliders enabled and disabled, on mixed layers and shapes, for rays of every length and heading.
+TEST(PhysicsWorldTest, GridAgreesWithBruteForceOnAMovingCrowd) {
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> size(0.1f, 1.5f);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<int> layer(0, 3);
+
+    PhysicsWorld world(2.0f);
+    auto randomRotation = [&] {
+        return glm::angleAxis(
+            unit(random) * 3.14159f,
+            glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + glm::vec3(0, 0.01f, 0)));
+    };
+    auto randomShape = [&] {
+        switch (kind(random)) {
+            case 0:
+                return ColliderShape::Sphere(size(random));
+            case 1:
+                return ColliderShape::Capsule(size(random) * 0.5f, size(random) * 3.0f);
+            default:
+                return ColliderShape::Box({size(random), size(random), size(random)});
+        }
+    };
+    std::vector<ColliderId> ids;
+    for (int i = 0; i < 600; ++i) {
+        ids.push_back(world.Add(randomShape(), {coordinate(random), unit(random) * 2, coordinate(random)},
+                                randomRotation(), layer(random)));
+    }
+
+    int hits = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (const ColliderId id : ids) {
+            const glm::vec3 p = world.Position(id) + glm::vec3(unit(random), 0, unit(random)) * 1.5f;
+            world.SetPose(id, p, randomRotation());
+            if (unit(random) > 0.9f) {
+                world.SetEnabled(id, !world.IsEnabled(id));
+            }
+        }
+        for (int ray = 0; ray < 300; ++ray) {
+            const glm::vec3 origin{coordinate(random), unit(random) * 2, coordinate(random)};
+            const glm::vec3 direction{unit(random), unit(random) * 0.3f, unit(random)};
+            const float length = ray % 3 == 0 ? 1.5f : (ray % 3 == 1 ? 12.0f : 200.0f);
+            const LayerMask mask =
+                ray % 4 == 0 ? AllLayers : LayerBit(layer(random)) | LayerBit(layer(random));
+            const ColliderId ignore = ids[ray % ids.size()];
+            const auto grid = world.Raycast(origin, direction, length, mask, ignore);
+            const auto brute = world.RaycastBruteForce(origin, direction, length, mask, ignore);
+            ASSERT_EQ(grid.has_value(), brute.has_value()) << "round " << round << " ray " << ray;
+            if (grid) {
+                ++hits;
+                EXPECT_NEAR(grid->Distance, brute->Distance, 1e-5f) << "round " << round << " ray " << ray;
+                EXPECT_NE(grid->Collider, ignore);
+                EXPECT_TRUE(mask & LayerBit(world.Layer(grid->Collider)));
+            }
+        }
+    }
+    // The scene is dense enough that the comparison covers hits, not only misses.
+    EXPECT_GT(hits, 500);
+}
+
+}  // namespace
+}  // namespace platform
