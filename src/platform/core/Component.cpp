@@ -30,7 +30,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     if (!IsActiveAndEnabled())
         return {};
     World& world = GetWorld();
-    return world.GetRoutines().Start(this, std::move(routine), world.GetTime().GameTime());
+    return world.GetRoutines().Start(this, std::move(routine), world.GetTime().GameTime(),
+                                     world.GetTime().FrameCount());
 }
 
 void Component::StopRoutine(RoutineHandle handle) {

@@ -12,7 +12,7 @@ Routines::~Routines() {
     for (auto& [id, entry] : _entries) entry.handle.destroy();
 }
 
-RoutineHandle Routines::Start(Component* owner, Routine routine, double now) {
+RoutineHandle Routines::Start(Component* owner, Routine routine, double now, std::uint64_t frame) {
     Routine::Handle h = routine.Release();
     if (!h)
         return {};
@@ -20,11 +20,11 @@ RoutineHandle Routines::Start(Component* owner, Routine routine, double now) {
     _entries.emplace(id, Entry{h, owner, false});
     if (owner)
         _byOwner.emplace(owner, id);
-    Resume(id, now);
+    Resume(id, now, frame);
     return IsRunning(RoutineHandle{id}) ? RoutineHandle{id} : RoutineHandle{};
 }
 
-void Routines::Resume(std::uint64_t id, double now) {
+void Routines::Resume(std::uint64_t id, double now, std::uint64_t frame) {
     auto it = _entries.find(id);
     if (it == _entries.end())
         return;
@@ -40,11 +40,11 @@ void Routines::Resume(std::uint64_t id, double now) {
         Finish(id);
         return;
     }
-    Schedule(id, now + h.promise().wait);
+    Schedule(id, now + h.promise().wait, frame);
 }
 
-void Routines::Schedule(std::uint64_t id, double at) {
-    _queue.push(Wake{at, _nextSeq++, id});
+void Routines::Schedule(std::uint64_t id, double at, std::uint64_t frame) {
+    _queue.push(Wake{at, _nextSeq++, id, frame});
 }
 
 void Routines::Finish(std::uint64_t id) {
@@ -89,22 +89,21 @@ bool Routines::IsRunning(RoutineHandle handle) const {
     return it != _entries.end() && !it->second.stopRequested;
 }
 
-void Routines::ResumeDue(double now) {
-    const std::uint64_t firstLater = _nextSeq;  // waits filed from here on belong to later frames
+void Routines::ResumeDue(double now, std::uint64_t frame) {
     std::vector<Wake> later;
     while (!_queue.empty()) {
         Wake top = _queue.top();
         if (top.at > now + kWakeSlack)
             break;
         _queue.pop();
-        if (top.seq >= firstLater) {
+        if (top.frame >= frame) {
             later.push_back(top);
             continue;
         }
         auto it = _entries.find(top.id);
         if (it == _entries.end() || it->second.stopRequested)
             continue;  // stopped while waiting
-        Resume(top.id, now);
+        Resume(top.id, now, frame);
     }
     for (const Wake& w : later) _queue.push(w);
 }

@@ -16,16 +16,16 @@ public:
     ~Routines();
 
     /// Runs the routine at once up to its first wait; returns its handle (empty if it already ended).
-    RoutineHandle Start(Component* owner, Routine routine, double now);
+    RoutineHandle Start(Component* owner, Routine routine, double now, std::uint64_t frame);
     /// Stops a routine; safe for a finished or unknown handle and from inside the routine itself.
     void Stop(RoutineHandle handle);
     void StopAllOf(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t Count() const { return _entries.size(); }
 
-    /// Resumes every routine whose wait has elapsed by `now`. Routines that wait again during this call
-    /// are resumed in a later frame at the earliest, so a loop of zero waits cannot run away.
-    void ResumeDue(double now);
+    /// Resumes every routine whose wait has elapsed by `now` and that began waiting before `frame`.
+    /// A wait never ends in the frame it began, so a loop of zero waits runs once per frame.
+    void ResumeDue(double now, std::uint64_t frame);
 
 private:
     struct Entry {
@@ -37,12 +37,13 @@ private:
         double at;
         std::uint64_t seq;
         std::uint64_t id;
+        std::uint64_t frame;  // the frame the wait began in
         bool operator>(const Wake& o) const { return at != o.at ? at > o.at : seq > o.seq; }
     };
 
     /// Resumes one routine and files it again, or ends it.
-    void Resume(std::uint64_t id, double now);
-    void Schedule(std::uint64_t id, double at);
+    void Resume(std::uint64_t id, double now, std::uint64_t frame);
+    void Schedule(std::uint64_t id, double at, std::uint64_t frame);
     void Finish(std::uint64_t id);
 
     std::unordered_map<std::uint64_t, Entry> _entries;

@@ -70,7 +70,7 @@ void World::Step(double realDelta) {
     RunSlot(FrameSlot::AfterFrameTicks);
 
     // 6. Timed routines whose wait has elapsed resume (after the ticks of the frame it elapsed in).
-    _routines.ResumeDue(_time.GameTime());
+    _routines.ResumeDue(_time.GameTime(), _time.FrameCount());
 
     // 7. Animators advance and fire their events; tweens advance and fire completions.
     RunSlot(FrameSlot::Animators);

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+
+using namespace platform;
+using platform::testing::Log;
+using platform::testing::Recorder;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+}
+
+TEST(Lifecycle, CreateEnableFirstFrameThenTicksInOrder) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    auto& o = world.CreateObject("o");
+    o.AddComponent<Recorder>(&log, "a");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a.create", "a.enable"}));
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a.create", "a.enable", "a.first", "a.frame", "a.late",
+                                                   "a.frame", "a.late"}));
+}
+
+TEST(Lifecycle, FrameTicksRunInCreationOrderAndNewcomersStartNextFrame) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    struct Spawner : Component {
+        Log* log;
+        bool spawned = false;
+        explicit Spawner(Log* l) : log(l) {}
+        void OnFrame() override {
+            log->Add("spawner.frame");
+            if (!spawned) {
+                spawned = true;
+                GetWorld().CreateObject("late").AddComponent<Recorder>(log, "late");
+            }
+        }
+    };
+    world.CreateObject("b").AddComponent<Recorder>(&log, "b");
+    world.CreateObject("s").AddComponent<Spawner>(&log);
+    world.CreateObject("c").AddComponent<Recorder>(&log, "c");
+    log.lines.clear();
+    world.Step(kFrame);
+    // The object made during the tick pass gets no tick in that frame.
+    EXPECT_LT(log.IndexOf("b.frame"), log.IndexOf("spawner.frame"));
+    EXPECT_LT(log.IndexOf("spawner.frame"), log.IndexOf("c.frame"));
+    EXPECT_FALSE(log.Has("late.frame"));
+    EXPECT_FALSE(log.Has("late.first"));
+    log.lines.clear();
+    world.Step(kFrame);
+    EXPECT_LT(log.IndexOf("late.first"), log.IndexOf("b.frame"));
+    EXPECT_TRUE(log.Has("late.frame"));
+}
+
+TEST(Lifecycle, InactiveObjectsWaitForActivation) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    auto& parent = world.CreateObject("parent");
+    parent.SetActive(false);
+    auto& child = world.CreateObject("child", &parent);
+    auto& rec = child.AddComponent<Recorder>(&log, "k");
+    world.Step(kFrame);
+    EXPECT_TRUE(log.lines.empty()) << "nothing runs under an inactive parent, not even creation";
+    parent.SetActive(true);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"k.create", "k.enable"}));
+    world.Step(kFrame);
+    EXPECT_EQ(rec.frames, 1);
+    parent.SetActive(false);
+    EXPECT_TRUE(log.Has("k.disable"));
+    world.Step(kFrame);
+    EXPECT_EQ(rec.frames, 1);
+    parent.SetActive(true);
+    world.Step(kFrame);
+    EXPECT_EQ(rec.frames, 2);
+    // Created and started once only.
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "k.create"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "k.first"), 1);
+}
+
+TEST(Lifecycle, DisabledComponentDoesNotTickButIsCreated) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    auto& o = world.CreateObject("o");
+    auto rec = std::make_unique<Recorder>(&log, "d");
+    rec->SetEnabled(false);
+    Recorder& r = static_cast<Recorder&>(o.AddComponent(std::move(rec)));
+    world.Step(kFrame);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"d.create"}));
+    r.SetEnabled(true);
+    world.Step(kFrame);
+    EXPECT_TRUE(log.Has("d.first"));
+    EXPECT_EQ(r.frames, 1);
+}
+
+TEST(Lifecycle, DestroyAtEndOfFrameImmediatelyAndAfterDelay) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    auto& a = world.CreateObject("a");
+    a.AddComponent<Recorder>(&log, "a");
+    Ref<SceneObject> ra(&a);
+    world.Step(kFrame);
+
+    world.Destroy(a);
+    EXPECT_TRUE(ra) << "Destroy waits for the end of the frame";
+    world.Step(kFrame);
+    EXPECT_FALSE(ra);
+    EXPECT_TRUE(log.Has("a.disable"));
+    EXPECT_TRUE(log.Has("a.destroy"));
+
+    auto& b = world.CreateObject("b");
+    Ref<SceneObject> rb(&b);
+    world.DestroyImmediate(b);
+    EXPECT_FALSE(rb);
+
+    auto& c = world.CreateObject("c");
+    Ref<SceneObject> rc(&c);
+    world.Destroy(c, 0.5f);
+    for (int i = 0; i < 29; ++i) world.Step(kFrame);
+    EXPECT_TRUE(rc);
+    for (int i = 0; i < 2; ++i) world.Step(kFrame);
+    EXPECT_FALSE(rc);
+}
+
+TEST(Lifecycle, ObjectDestroyedDuringTickIsGoneAfterTheFrameAndOthersStillTick) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    struct Killer : Component {
+        Ref<SceneObject> target;
+        void OnFrame() override {
+            if (target)
+                GetWorld().DestroyImmediate(*target.Get());
+        }
+    };
+    auto& k = world.CreateObject("killer").AddComponent<Killer>();
+    auto& victim = world.CreateObject("victim");
+    auto& vr = victim.AddComponent<Recorder>(&log, "v");
+    Ref<Recorder> victimRef(&vr);
+    k.target = Ref<SceneObject>(&victim);
+    auto& after = world.CreateObject("after").AddComponent<Recorder>(&log, "after");
+    world.Step(kFrame);  // first frames, then the killer destroys the victim before its tick
+    EXPECT_FALSE(victimRef);
+    EXPECT_EQ(after.frames, 1);
+    EXPECT_FALSE(log.Has("v.frame"));
+    world.Step(kFrame);
+    EXPECT_EQ(after.frames, 2);
+}
+
+TEST(Lifecycle, DestroyingAParentDestroysChildrenAndClearsTheirRefs) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    auto& p = world.CreateObject("p");
+    auto& c = world.CreateObject("c", &p);
+    auto& rec = c.AddComponent<Recorder>(&log, "c");
+    Ref<Recorder> r(&rec);
+    world.DestroyImmediate(p);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(log.Has("c.destroy"));
+    EXPECT_TRUE(world.Roots().empty());
+}
+
+TEST(Lifecycle, ComponentWithoutTicksLeavesTheTickLists) {
+    Log log;
+    World world;
+    struct Idle : Component {};
+    for (int i = 0; i < 100; ++i) world.CreateObject("idle").AddComponent<Idle>();
+    auto& r = world.CreateObject("r").AddComponent<Recorder>(&log, "r");
+    for (int i = 0; i < 3; ++i) world.Step(kFrame);
+    EXPECT_EQ(r.frames, 3);
+    EXPECT_EQ(world.LiveComponentCount(), 101u);
+}
