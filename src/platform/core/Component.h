@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Handle.h"
+#include "platform/core/Instance.h"
 #include "platform/core/RefRemap.h"
 #include "platform/core/Routine.h"
 

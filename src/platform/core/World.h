@@ -156,16 +156,4 @@ S& World::InstallSystem(std::unique_ptr<S> system) {
     return ref;
 }
 
-/// Registers `self` as the static instance of its type (the most recent one wins).
-template <class T>
-void RegisterInstance(T*& slot, T* self) {
-    slot = self;
-}
-/// Clears the static instance, but only if it is still `self`.
-template <class T>
-void ClearInstance(T*& slot, const T* self) {
-    if (slot == self)
-        slot = nullptr;
-}
-
 }  // namespace platform

@@ -1,0 +1,69 @@
+#include "game/core/GameData.h"
+
+#include <algorithm>
+
+#include "game/core/Prefs.h"
+#include "game/core/StoreKeys.h"
+
+namespace game {
+
+void GameData::OnCreate() {
+    platform::RegisterInstance(Instance, this);
+}
+void GameData::OnDestroy() {
+    platform::ClearInstance(Instance, this);
+}
+
+LevelGuestInfo GameData::GetLevelGuestInfo(int levelIndex) const {
+    if (guestLevelsInfo.empty())
+        return {};
+    // A level below 1 (index below 0) can only come from a damaged save; it takes the first entry.
+    int last = static_cast<int>(guestLevelsInfo.size()) - 1;
+    return guestLevelsInfo[static_cast<std::size_t>(std::clamp(levelIndex, 0, last))];
+}
+
+UpgradeInfo GameData::GetButtonUpgradeInfo(UpgradeButtonType type) const {
+    const std::vector<UpgradeInfo>* list = &UpgradeButtons;
+    if (type == UpgradeButtonType::UBT_CELL || type == UpgradeButtonType::UBT_MERGECELL) {
+        int current = Prefs(GetWorld()).GetInt(keys::CurrentAttractionIndex, 0);
+        if (current < 0 || current >= static_cast<int>(AttractionsInfo.size()))
+            return {};
+        list = &AttractionsInfo[static_cast<std::size_t>(current)].UpgradeButtons;
+    }
+    for (const UpgradeInfo& info : *list) {
+        if (info.upgradeButtonType == type)
+            return info;
+    }
+    return {};
+}
+
+AttractionInfo GameData::GetAttractionInfo(int indexMall) const {
+    if (indexMall < 0 || indexMall >= static_cast<int>(AttractionsInfo.size()))
+        return {};
+    return AttractionsInfo[static_cast<std::size_t>(indexMall)];
+}
+
+int GameData::GetMaxLevelGuest(int levelIndex) const {
+    return Prefs(GetWorld()).GetInt(keys::MaxLevelMan(levelIndex), 1);
+}
+
+void GameData::SetMaxLevelGuest(int levelIndex) {
+    auto& store = Prefs(GetWorld());
+    store.SetInt(keys::MaxLevelMan(store.GetInt(keys::Level, 0)), levelIndex);
+}
+
+void GameData::NormalizeLabels() {
+    for (std::size_t i = 0; i < AttractionsInfo.size(); ++i) {
+        AttractionsInfo[i].title = "Attraction " + std::to_string(i + 1);
+        for (UpgradeInfo& u : AttractionsInfo[i].UpgradeButtons) {
+            u.title = std::string(UpgradeButtonTypeName(u.upgradeButtonType));
+        }
+    }
+    for (UpgradeInfo& u : UpgradeButtons) u.title = std::string(UpgradeButtonTypeName(u.upgradeButtonType));
+    for (std::size_t i = 0; i < guestLevelsInfo.size(); ++i) {
+        guestLevelsInfo[i].level = static_cast<int>(i) + 1;
+        guestLevelsInfo[i].title = "Level " + std::to_string(i + 1);
+    }
+}
+
+}  // namespace game
