@@ -1,0 +1,567 @@
+#include "platform/nav/NavAgents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/nav/NavCorridor.h"
+
+namespace platform {
+
+namespace {
+
+// An agent's step reaches at most a few polygons; moveAlongSurface searches a small pool anyway.
+constexpr int kMaxVisitedPerStep = 8;
+// Arrival and corner tests tolerate this much float noise. [Units: m]
+constexpr float kEpsilon = 1e-3f;
+
+float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
+NavAgents::NavAgents(const NavSurface& surface, const NavAgentsSettings& settings)
+    : _surface(surface),
+      _settings(settings),
+      _cache(settings.PathCacheSlots, std::max(8, settings.MaxPathPolys)) {
+    _settings.MaxPathPolys = _cache.MaxPolys();
+    _settings.MaxPathCorners = std::max(2, _settings.MaxPathCorners);
+    _settings.MaxPathSearchesPerFrame = std::max(1, _settings.MaxPathSearchesPerFrame);
+    _settings.MaxPathUpdatesPerFrame = std::max(1, _settings.MaxPathUpdatesPerFrame);
+    _settings.SearchNodes = std::clamp(_settings.SearchNodes, 64, 65535);
+    _query = dtAllocNavMeshQuery();
+    _straightScratch.resize(static_cast<std::size_t>(_settings.MaxPathCorners) * 3);
+    _straightFlags.resize(static_cast<std::size_t>(_settings.MaxPathCorners));
+    _seenVersion = _surface.Version();
+    FollowSurface();
+}
+
+NavAgents::~NavAgents() {
+    dtFreeNavMeshQuery(_query);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pool.
+// ---------------------------------------------------------------------------------------------
+
+NavAgents::Agent* NavAgents::Find(NavAgentId id) {
+    if (id.Index >= _agents.size()) {
+        return nullptr;
+    }
+    Agent& agent = _agents[id.Index];
+    return (agent.Flags & Live) && agent.Generation == id.Generation ? &agent : nullptr;
+}
+
+const NavAgents::Agent* NavAgents::Find(NavAgentId id) const {
+    return const_cast<NavAgents*>(this)->Find(id);
+}
+
+bool NavAgents::Contains(NavAgentId id) const {
+    return Find(id) != nullptr;
+}
+
+NavAgentId NavAgents::IdAt(std::uint32_t index) const {
+    if (index >= _agents.size() || !(_agents[index].Flags & Live)) {
+        return {};
+    }
+    return {index, _agents[index].Generation};
+}
+
+NavAgentId NavAgents::Add(const glm::vec3& position, float speed, float stoppingDistance) {
+    FollowSurface();
+    std::uint32_t index = 0;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_agents.size());
+        _agents.emplace_back();
+        _agents.back().Corners.reserve(static_cast<std::size_t>(_settings.MaxPathCorners) + 1);
+    }
+    Agent& agent = _agents[index];
+    const std::uint32_t generation = agent.Generation;
+    std::vector<glm::vec3> corners = std::move(agent.Corners);
+    agent = Agent{};
+    agent.Corners = std::move(corners);
+    agent.Generation = generation;
+    agent.Flags = Live | Enabled;
+    agent.Speed = std::max(0.0f, speed);
+    agent.StoppingDistance = std::max(0.0f, stoppingDistance);
+    agent.Poly = NearestPoly(position, _settings.PositionSearchExtents, agent.Position);
+    if (agent.Poly == 0) {
+        agent.Position = position;
+    }
+    ResetCorners(agent);
+    ++_liveCount;
+    return {index, generation};
+}
+
+void NavAgents::Remove(NavAgentId id) {
+    Agent* agent = Find(id);
+    if (agent == nullptr) {
+        return;
+    }
+    agent->Flags = 0;
+    ++agent->Generation;
+    agent->Corners.clear();
+    _freeSlots.push_back(id.Index);
+    --_liveCount;
+}
+
+void NavAgents::ResetCorners(Agent& agent) const {
+    agent.Corners.clear();
+    agent.Corners.push_back(agent.Position);
+    agent.FirstCorner = 0;
+}
+
+NavPolyRef NavAgents::NearestPoly(const glm::vec3& point, const glm::vec3& extents,
+                                  glm::vec3& onSurface) const {
+    if (_queryMesh == nullptr) {
+        return 0;
+    }
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(_query->findNearestPoly(glm::value_ptr(point), glm::value_ptr(extents),
+                                               &_surface.Filter(), &ref, glm::value_ptr(onSurface)))) {
+        return 0;
+    }
+    return ref;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties.
+// ---------------------------------------------------------------------------------------------
+
+void NavAgents::SetDestination(NavAgentId id, const glm::vec3& destination) {
+    Agent* agent = Find(id);
+    if (agent == nullptr) {
+        return;
+    }
+    // Game code sets the same destination every frame while walking; that must stay free.
+    if ((agent->Flags & HasGoal) && agent->RequestedGoal == destination) {
+        return;
+    }
+    FollowSurface();
+    agent->RequestedGoal = destination;
+    agent->Flags |= HasGoal;
+    agent->Flags &= ~(Arrived | PathTruncated);
+    SnapGoal(*agent);
+    ResetCorners(*agent);
+    agent->Flags |= AwaitingPath;
+    RequestPath(id.Index);
+}
+
+bool NavAgents::SnapGoal(Agent& agent) {
+    glm::vec3 onSurface = agent.RequestedGoal;
+    agent.GoalPoly = NearestPoly(agent.RequestedGoal, _settings.DestinationSearchExtents, onSurface);
+    agent.Goal = agent.GoalPoly != 0 ? onSurface : agent.RequestedGoal;
+    return agent.GoalPoly != 0;
+}
+
+void NavAgents::ClearDestination(NavAgentId id) {
+    if (Agent* agent = Find(id)) {
+        agent->Flags &= ~(HasGoal | Arrived | PathTruncated | AwaitingPath | Queued);
+        ResetCorners(*agent);
+    }
+}
+
+bool NavAgents::HasDestination(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr && (agent->Flags & HasGoal);
+}
+
+glm::vec3 NavAgents::Destination(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr ? agent->Goal : glm::vec3{0.0f};
+}
+
+void NavAgents::SetSpeed(NavAgentId id, float speed) {
+    if (Agent* agent = Find(id)) {
+        agent->Speed = std::max(0.0f, speed);
+    }
+}
+
+float NavAgents::Speed(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr ? agent->Speed : 0.0f;
+}
+
+void NavAgents::SetStoppingDistance(NavAgentId id, float distance) {
+    if (Agent* agent = Find(id)) {
+        agent->StoppingDistance = std::max(0.0f, distance);
+        // A smaller stopping distance sends an agent that had stopped on again.
+        if (agent->Flags & Arrived) {
+            agent->Flags &= ~Arrived;
+            CheckArrival(*agent);
+        }
+    }
+}
+
+float NavAgents::StoppingDistance(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr ? agent->StoppingDistance : 0.0f;
+}
+
+void NavAgents::SetEnabled(NavAgentId id, bool enabled) {
+    Agent* agent = Find(id);
+    if (agent == nullptr || enabled == static_cast<bool>(agent->Flags & Enabled)) {
+        return;
+    }
+    agent->Velocity = glm::vec3{0.0f};
+    if (!enabled) {
+        agent->Flags &= ~Enabled;
+        return;
+    }
+    FollowSurface();
+    agent->Flags |= Enabled;
+    if (agent->Flags & HasGoal) {
+        agent->Flags |= AwaitingPath;
+        ResetCorners(*agent);
+        RequestPath(id.Index);
+    }
+}
+
+bool NavAgents::IsEnabled(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr && (agent->Flags & Enabled);
+}
+
+void NavAgents::Warp(NavAgentId id, const glm::vec3& position) {
+    Agent* agent = Find(id);
+    if (agent == nullptr) {
+        return;
+    }
+    FollowSurface();
+    agent->Poly = NearestPoly(position, _settings.PositionSearchExtents, agent->Position);
+    if (agent->Poly == 0) {
+        agent->Position = position;
+    }
+    agent->Velocity = glm::vec3{0.0f};
+    agent->Flags &= ~(Arrived | PathTruncated);
+    ResetCorners(*agent);
+    if (agent->Flags & HasGoal) {
+        agent->Flags |= AwaitingPath;
+        RequestPath(id.Index);
+    }
+}
+
+glm::vec3 NavAgents::Position(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr ? agent->Position : glm::vec3{0.0f};
+}
+
+glm::vec3 NavAgents::Velocity(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr ? agent->Velocity : glm::vec3{0.0f};
+}
+
+std::span<const glm::vec3> NavAgents::PathCorners(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    if (agent == nullptr) {
+        return {};
+    }
+    return std::span<const glm::vec3>(agent->Corners).subspan(agent->FirstCorner);
+}
+
+bool NavAgents::IsPathPending(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr && (agent->Flags & Queued);
+}
+
+bool NavAgents::HasArrived(NavAgentId id) const {
+    const Agent* agent = Find(id);
+    return agent != nullptr && (agent->Flags & Arrived);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the surface through rebuilds.
+// ---------------------------------------------------------------------------------------------
+
+void NavAgents::FollowSurface() {
+    const void* mesh = _surface.Mesh();
+    if (_surface.Version() == _seenVersion && mesh == _queryMesh) {
+        return;
+    }
+    const bool full =
+        _surface.LastChangeWasFull() || _surface.Version() != _seenVersion + 1 || mesh != _queryMesh;
+    _seenVersion = _surface.Version();
+    if (mesh != _queryMesh) {
+        _queryMesh = nullptr;
+        if (mesh != nullptr && dtStatusSucceed(_query->init(_surface.Mesh(), _settings.SearchNodes))) {
+            _queryMesh = mesh;
+        }
+    }
+    // Tiles that changed, widened by a little so paths along their edges count as crossing them.
+    std::vector<glm::vec4> changed;
+    if (!full) {
+        for (const NavTileCoord tile : _surface.LastChangedTiles()) {
+            const NavBounds b = _surface.TileBounds(tile);
+            changed.emplace_back(b.Min.x - kEpsilon, b.Min.z - kEpsilon, b.Max.x + kEpsilon,
+                                 b.Max.z + kEpsilon);
+        }
+    }
+    auto crossesChange = [&](const Agent& agent) {
+        for (std::size_t c = agent.FirstCorner; c < agent.Corners.size(); ++c) {
+            const glm::vec3& a = agent.Corners[c];
+            const glm::vec3& b = c + 1 < agent.Corners.size() ? agent.Corners[c + 1] : a;
+            const glm::vec4 seg{std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x),
+                                std::max(a.z, b.z)};
+            for (const glm::vec4& r : changed) {
+                if (seg.x <= r.z && seg.z >= r.x && seg.y <= r.w && seg.w >= r.y) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const dtNavMesh* nav = _surface.Mesh();
+    auto stale = [&](NavPolyRef ref) {
+        return _queryMesh == nullptr || ref == 0 || !nav->isValidPolyRef(ref);
+    };
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        Agent& agent = _agents[i];
+        if (!(agent.Flags & Live)) {
+            continue;
+        }
+        const bool polyStale = stale(agent.Poly);
+        if (polyStale) {
+            agent.Poly = NearestPoly(agent.Position, _settings.PositionSearchExtents, agent.Position);
+        }
+        if (!(agent.Flags & HasGoal)) {
+            continue;
+        }
+        if (stale(agent.GoalPoly)) {
+            agent.GoalPoly = 0;  // snapped again when the path is planned
+        }
+        // The agent keeps walking its old corners until the new path is planned.
+        if (full || polyStale || agent.GoalPoly == 0 || crossesChange(agent)) {
+            agent.Flags &= ~Arrived;
+            RequestPath(i);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Planning.
+// ---------------------------------------------------------------------------------------------
+
+void NavAgents::RequestPath(std::uint32_t index) {
+    Agent& agent = _agents[index];
+    if (agent.Flags & Queued) {
+        return;
+    }
+    agent.Flags |= Queued;
+    if (_requestHead > 0 && _requestHead * 2 >= _requests.size()) {
+        _requests.erase(_requests.begin(), _requests.begin() + static_cast<std::ptrdiff_t>(_requestHead));
+        _requestHead = 0;
+    }
+    _requests.push_back(index);
+}
+
+bool NavAgents::PlanPath(std::uint32_t index, int& searchesLeft) {
+    Agent& agent = _agents[index];
+    if (agent.Poly == 0) {
+        agent.Poly = NearestPoly(agent.Position, _settings.PositionSearchExtents, agent.Position);
+    }
+    if (agent.GoalPoly == 0) {
+        SnapGoal(agent);
+    }
+    if (agent.Poly == 0 || agent.GoalPoly == 0) {
+        // Off the surface or nowhere to go: stand still until the surface changes.
+        agent.Flags &= ~AwaitingPath;
+        ResetCorners(agent);
+        return true;
+    }
+    const std::uint64_t version = _surface.Version();
+    if (const NavPathCache::Entry* shared = _cache.Find(agent.Poly, agent.GoalPoly, agent.Goal, version)) {
+        SetCornersFrom(agent, *shared);
+        ++_stats.SharedPaths;
+        return true;
+    }
+    if (searchesLeft == 0) {
+        return false;
+    }
+    --searchesLeft;
+    ++_stats.PathSearches;
+    NavPathCache::Entry& entry = _cache.Claim(agent.Poly, agent.GoalPoly, agent.Goal, version);
+    entry.Polys.resize(static_cast<std::size_t>(_cache.MaxPolys()));
+    const NavCorridorResult found = FindNavCorridor(
+        *_query, _surface.Filter(), agent.Poly, agent.GoalPoly, glm::value_ptr(agent.Position),
+        glm::value_ptr(agent.Goal), entry.Polys.data(), _cache.MaxPolys());
+    if (found.Count == 0) {
+        entry.Polys.clear();
+        entry.Used = false;
+        agent.Flags &= ~AwaitingPath;
+        ResetCorners(agent);
+        return true;
+    }
+    entry.Polys.resize(static_cast<std::size_t>(found.Count));
+    entry.Truncated = found.Truncated;
+    SetCornersFrom(agent, entry);
+    return true;
+}
+
+void NavAgents::SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor) {
+    glm::vec3 end = agent.Goal;
+    if (corridor.Polys.back() != agent.GoalPoly) {
+        // Unreachable or cut short: walk to the point of the last polygon nearest the goal.
+        _query->closestPointOnPoly(corridor.Polys.back(), glm::value_ptr(agent.Goal), glm::value_ptr(end),
+                                   nullptr);
+    }
+    int count = 0;
+    const dtStatus status =
+        _query->findStraightPath(glm::value_ptr(agent.Position), glm::value_ptr(end), corridor.Polys.data(),
+                                 static_cast<int>(corridor.Polys.size()), _straightScratch.data(),
+                                 _straightFlags.data(), nullptr, &count, _settings.MaxPathCorners);
+    agent.Flags &= ~(AwaitingPath | PathTruncated | Arrived);
+    agent.Corners.clear();
+    agent.FirstCorner = 0;
+    if (dtStatusFailed(status) || count == 0) {
+        agent.Corners.push_back(agent.Position);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        agent.Corners.emplace_back(_straightScratch[i * 3], _straightScratch[i * 3 + 1],
+                                   _straightScratch[i * 3 + 2]);
+    }
+    agent.Corners.front() = agent.Position;
+    const bool endReached = (_straightFlags[static_cast<std::size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
+    if (corridor.Truncated || !endReached) {
+        agent.Flags |= PathTruncated;
+    }
+    CheckArrival(agent);
+}
+
+bool NavAgents::CheckArrival(Agent& agent) const {
+    const bool onLastLeg = agent.FirstCorner + 2 >= agent.Corners.size();
+    if ((agent.Flags & HasGoal) && !(agent.Flags & (PathTruncated | AwaitingPath)) && onLastLeg &&
+        glm::distance(agent.Position, agent.Goal) <= agent.StoppingDistance + kEpsilon) {
+        agent.Flags |= Arrived;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame.
+// ---------------------------------------------------------------------------------------------
+
+void NavAgents::Update(float deltaTime) {
+    FollowSurface();
+    _stats = FrameStats{};
+    _moved.clear();
+
+    int searchesLeft = _settings.MaxPathSearchesPerFrame;
+    int updatesLeft = _settings.MaxPathUpdatesPerFrame;
+    while (_requestHead < _requests.size() && updatesLeft > 0) {
+        const std::uint32_t index = _requests[_requestHead];
+        Agent& agent = _agents[index];
+        if (!(agent.Flags & Queued)) {
+            ++_requestHead;  // stale: removed, re-added or cleared since it was queued
+            continue;
+        }
+        if (!(agent.Flags & Enabled)) {
+            // Plans when enabled again, from wherever it is then.
+            agent.Flags &= ~Queued;
+            ++_requestHead;
+            continue;
+        }
+        if (!PlanPath(index, searchesLeft)) {
+            break;
+        }
+        agent.Flags &= ~Queued;
+        ++_requestHead;
+        --updatesLeft;
+    }
+    if (_requestHead == _requests.size()) {
+        _requests.clear();
+        _requestHead = 0;
+    }
+    _stats.WaitingRequests = static_cast<int>(_requests.size() - _requestHead);
+
+    if (deltaTime <= 0.0f || _queryMesh == nullptr) {
+        return;
+    }
+    constexpr std::uint16_t kMustHave = Live | Enabled | HasGoal;
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        Agent& agent = _agents[i];
+        if ((agent.Flags & kMustHave) != kMustHave || (agent.Flags & Arrived) || agent.Speed <= 0.0f ||
+            agent.Poly == 0 || agent.FirstCorner + 1 >= agent.Corners.size()) {
+            if ((agent.Flags & Live) && agent.Velocity != glm::vec3{0.0f}) {
+                agent.Velocity = glm::vec3{0.0f};
+            }
+            continue;
+        }
+        Step(i, deltaTime);
+    }
+    _stats.MovedAgents = static_cast<int>(_moved.size());
+}
+
+void NavAgents::Step(std::uint32_t index, float deltaTime) {
+    Agent& agent = _agents[index];
+    const glm::vec3 start = agent.Position;
+    glm::vec3 pos = start;
+    dtPolyRef poly = agent.Poly;
+    float remaining = agent.Speed * deltaTime;
+    dtPolyRef visited[kMaxVisitedPerStep];
+    bool blocked = false;
+
+    while (remaining > 0.0f && agent.FirstCorner + 1 < agent.Corners.size()) {
+        const bool lastLeg = agent.FirstCorner + 2 == agent.Corners.size();
+        if (lastLeg && !(agent.Flags & PathTruncated) &&
+            glm::distance(pos, agent.Goal) <= agent.StoppingDistance) {
+            break;
+        }
+        const glm::vec3 target = agent.Corners[agent.FirstCorner + 1];
+        const float distance = DistanceXZ(pos, target);
+        const bool reachesCorner = distance <= remaining;
+        glm::vec3 goal = target;
+        if (!reachesCorner) {
+            const float t = remaining / distance;
+            goal = pos + (target - pos) * t;
+        }
+        int visitedCount = 0;
+        glm::vec3 result = pos;
+        _query->moveAlongSurface(poly, glm::value_ptr(pos), glm::value_ptr(goal), &_surface.Filter(),
+                                 glm::value_ptr(result), visited, &visitedCount, kMaxVisitedPerStep);
+        if (visitedCount > 0) {
+            poly = visited[visitedCount - 1];
+        }
+        const float wanted = reachesCorner ? distance : remaining;
+        const float moved = DistanceXZ(pos, result);
+        pos = result;
+        if (moved + kEpsilon < wanted * 0.5f) {
+            blocked = true;  // slid into an edge: the corners no longer fit the surface
+            break;
+        }
+        remaining -= wanted;
+        if (!reachesCorner) {
+            break;
+        }
+        ++agent.FirstCorner;
+    }
+
+    float height = pos.y;
+    if (dtStatusSucceed(_query->getPolyHeight(poly, glm::value_ptr(pos), &height))) {
+        pos.y = height;
+    }
+    agent.Position = pos;
+    agent.Poly = poly;
+    agent.Corners[agent.FirstCorner] = pos;
+    agent.Velocity = (pos - start) / deltaTime;
+    _moved.push_back(index);
+
+    if (blocked) {
+        RequestPath(index);
+    } else if (!CheckArrival(agent) && (agent.Flags & PathTruncated) &&
+               agent.FirstCorner + 1 >= agent.Corners.size()) {
+        RequestPath(index);  // the end of a cut-short path: plan the rest from here
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#pragma once
+
+// The agent system: an indexed pool of walkers on one NavSurface, each following the straight-path
+// corners of its own path to its destination, all stepped together once per frame.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/nav/NavAgentId.h"
+#include "platform/nav/NavAgentsSettings.h"
+#include "platform/nav/NavPathCache.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/nav/NavTypes.h"
+
+class dtNavMeshQuery;
+
+namespace platform {
+
+/// Path searches are budgeted per frame and queued beyond it; corridors are shared through a cache
+/// keyed by start polygon and destination. Agents pass through each other: holding back behind
+/// others is the game's business (it sets speed 0). Steady-state frames allocate nothing.
+/// The surface must outlive the pool; a rebuild of the surface is noticed at the next call.
+class NavAgents {
+public:
+    /// Counters of the latest Update, for benchmarks and tuning.
+    struct FrameStats {
+        int PathSearches = 0;
+        int SharedPaths = 0;
+        int WaitingRequests = 0;
+        int MovedAgents = 0;
+    };
+
+    explicit NavAgents(const NavSurface& surface, const NavAgentsSettings& settings = {});
+    ~NavAgents();
+    NavAgents(const NavAgents&) = delete;
+    NavAgents& operator=(const NavAgents&) = delete;
+
+    /// Adds an enabled agent without destination at the surface point nearest to position.
+    /// speed: [Units: m/s] [Limit: >= 0]; stoppingDistance: [Units: m] [Limit: >= 0]
+    NavAgentId Add(const glm::vec3& position, float speed, float stoppingDistance);
+    /// Frees the agent's slot for reuse; the id, and every copy of it, then reads as gone.
+    void Remove(NavAgentId id);
+    bool Contains(NavAgentId id) const;
+    std::size_t Count() const { return _liveCount; }
+
+    /// Heads for the surface point nearest to `destination` (see DestinationSearchExtents). Setting the
+    /// destination it already has costs nothing and keeps the path.
+    void SetDestination(NavAgentId id, const glm::vec3& destination);
+    /// Forgets the destination; the agent stands where it is.
+    void ClearDestination(NavAgentId id);
+    bool HasDestination(NavAgentId id) const;
+    /// The destination as snapped to the surface (as set, if nothing of the surface was near it).
+    glm::vec3 Destination(NavAgentId id) const;
+
+    /// A speed of 0 holds the agent where it stands; it keeps its destination and path.
+    /// [Units: m/s] [Limit: >= 0]
+    void SetSpeed(NavAgentId id, float speed);
+    float Speed(NavAgentId id) const;
+    /// The agent stops once this close to its destination. [Units: m] [Limit: >= 0]
+    void SetStoppingDistance(NavAgentId id, float distance);
+    float StoppingDistance(NavAgentId id) const;
+    /// A disabled agent neither moves nor plans; enabling it plans its path afresh.
+    void SetEnabled(NavAgentId id, bool enabled);
+    bool IsEnabled(NavAgentId id) const;
+
+    /// Puts the agent on the surface point nearest to position, keeping its destination (its path is
+    /// planned afresh).
+    void Warp(NavAgentId id, const glm::vec3& position);
+    glm::vec3 Position(NavAgentId id) const;
+    /// Movement of the latest Update divided by its delta. [Units: m/s]
+    glm::vec3 Velocity(NavAgentId id) const;
+    /// Corners of the current straight path: corner 0 is the agent's own position, the last one the
+    /// destination (or the reachable point nearest it). Just the position while no path is planned.
+    /// Valid until the next call that changes this agent or the next Update.
+    std::span<const glm::vec3> PathCorners(NavAgentId id) const;
+    /// A path has been asked for and not yet planned (the search budget was spent).
+    bool IsPathPending(NavAgentId id) const;
+    /// Within stopping distance of the destination.
+    bool HasArrived(NavAgentId id) const;
+
+    /// Plans waiting paths within the budget, then moves every enabled agent by its speed x delta
+    /// along its path. deltaTime: [Units: s] [Limit: >= 0]
+    void Update(float deltaTime);
+    const FrameStats& LastFrameStats() const { return _stats; }
+    /// Slots of the agents that moved in the latest Update (for syncing their objects).
+    std::span<const std::uint32_t> MovedAgents() const { return _moved; }
+    /// The id of the live agent in a slot (null if none), e.g. for MovedAgents.
+    NavAgentId IdAt(std::uint32_t index) const;
+
+private:
+    enum Flag : std::uint16_t {
+        Live = 1 << 0,
+        Enabled = 1 << 1,
+        HasGoal = 1 << 2,
+        Queued = 1 << 3,
+        /// Corners end short of the goal because a search or the corner list was cut short.
+        PathTruncated = 1 << 4,
+        Arrived = 1 << 5,
+        /// A path request is outstanding and the current corners do not lead to the new goal.
+        AwaitingPath = 1 << 6,
+    };
+
+    struct Agent {
+        glm::vec3 Position{0.0f};
+        NavPolyRef Poly = 0;
+        glm::vec3 Goal{0.0f};
+        NavPolyRef GoalPoly = 0;
+        glm::vec3 RequestedGoal{0.0f};
+        glm::vec3 Velocity{0.0f};
+        float Speed = 0.0f;
+        float StoppingDistance = 0.0f;
+        std::uint32_t Generation = 0;
+        std::uint16_t Flags = 0;
+        /// Index in Corners of the agent's own position; corners before it are behind the agent.
+        std::uint32_t FirstCorner = 0;
+        std::vector<glm::vec3> Corners;
+    };
+
+    Agent* Find(NavAgentId id);
+    const Agent* Find(NavAgentId id) const;
+    /// Catches up with a rebuilt surface: fixes stale polygon references, re-plans paths that cross
+    /// changed tiles. Runs at the start of every call that queries the surface.
+    void FollowSurface();
+    void RequestPath(std::uint32_t index);
+    void ResetCorners(Agent& agent) const;
+    bool SnapGoal(Agent& agent);
+    /// Plans one waiting path; false when it needs a search and none is left in this frame's budget.
+    bool PlanPath(std::uint32_t index, int& searchesLeft);
+    void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor);
+    void Step(std::uint32_t index, float deltaTime);
+    bool CheckArrival(Agent& agent) const;
+    NavPolyRef NearestPoly(const glm::vec3& point, const glm::vec3& extents, glm::vec3& onSurface) const;
+
+    const NavSurface& _surface;
+    NavAgentsSettings _settings;
+    dtNavMeshQuery* _query = nullptr;
+    const void* _queryMesh = nullptr;
+    std::uint64_t _seenVersion = 0;
+    NavPathCache _cache;
+
+    std::vector<Agent> _agents;
+    std::vector<std::uint32_t> _freeSlots;
+    std::size_t _liveCount = 0;
+    /// FIFO of slots waiting for a path; may hold stale entries (their Queued flag is clear).
+    std::vector<std::uint32_t> _requests;
+    std::size_t _requestHead = 0;
+
+    std::vector<std::uint32_t> _moved;
+    FrameStats _stats;
+    std::vector<float> _straightScratch;
+    std::vector<unsigned char> _straightFlags;
+};
+
+}  // namespace platform

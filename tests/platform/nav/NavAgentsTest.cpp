@@ -1,0 +1,267 @@
+#include "platform/nav/NavAgents.h"
+
+#include <gtest/gtest.h>
+
+#include "NavTestScenes.h"
+
+namespace platform {
+namespace {
+
+using navtest::Ground;
+using navtest::InsideFootprint;
+using navtest::PathCrossesFootprint;
+using navtest::Standing;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// Ground 40 m square with a 4 m x 6 m box in the middle, between the agent's start and goal.
+class NavAgentsAroundBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        geometry = Ground(40.0f);
+        geometry.AddBox(Standing({0, 1.5f, 0}), {2, 1.5f, 3});
+        surface.Build(geometry);
+    }
+
+    /// Steps until the agent has arrived, failing the test if it ever stands inside an obstacle.
+    int WalkUntilArrived(NavAgents& agents, NavAgentId id, int maxFrames = 3000) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (agents.HasArrived(id)) {
+                return frame;
+            }
+            agents.Update(kFrame);
+            for (const NavObstacle& obstacle : geometry.Obstacles) {
+                EXPECT_FALSE(InsideFootprint(obstacle, agents.Position(id))) << "frame " << frame;
+            }
+        }
+        ADD_FAILURE() << "not arrived after " << maxFrames << " frames";
+        return maxFrames;
+    }
+
+    std::vector<glm::vec3> Corners(const NavAgents& agents, NavAgentId id) const {
+        const auto span = agents.PathCorners(id);
+        return {span.begin(), span.end()};
+    }
+
+    NavGeometry geometry;
+    NavSurface surface;
+};
+
+TEST_F(NavAgentsAroundBox, WalksAroundTheBoxToThePointBehindItAndStopsWithinStoppingDistance) {
+    NavAgents agents(surface);
+    const NavAgentId id = agents.Add({-10, 0, 0.5f}, 3.0f, 0.5f);
+    const glm::vec3 goal{10, 0, -0.5f};
+    agents.SetDestination(id, goal);
+    agents.Update(0.0f);  // plans without moving
+
+    const std::vector<glm::vec3> corners = Corners(agents, id);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_EQ(corners.front(), agents.Position(id));
+    EXPECT_NEAR(glm::distance(corners.back(), goal), 0.0f, 0.15f);
+    EXPECT_FALSE(PathCrossesFootprint(geometry.Obstacles[0], corners));
+
+    const int frames = WalkUntilArrived(agents, id);
+    EXPECT_LE(glm::distance(agents.Position(id), agents.Destination(id)), 0.5f + 1e-3f);
+    // 20 m around a box at 3 m/s: more than the 6.7 s of the straight line, far less than a detour.
+    EXPECT_GT(frames, 400);
+    EXPECT_LT(frames, 600);
+
+    const glm::vec3 stoppedAt = agents.Position(id);
+    for (int i = 0; i < 30; ++i) agents.Update(kFrame);
+    EXPECT_EQ(agents.Position(id), stoppedAt);
+    EXPECT_EQ(agents.Velocity(id), glm::vec3(0.0f));
+}
+
+TEST_F(NavAgentsAroundBox, CornerZeroFollowsTheAgentAndPassedCornersDropOff) {
+    NavAgents agents(surface);
+    const NavAgentId id = agents.Add({-10, 0, 0}, 3.0f, 0.1f);
+    agents.SetDestination(id, {10, 0, 0});
+    agents.Update(0.0f);
+    const std::size_t initial = agents.PathCorners(id).size();
+    std::size_t fewest = initial;
+    for (int i = 0; i < 300; ++i) {
+        agents.Update(kFrame);
+        const auto corners = agents.PathCorners(id);
+        ASSERT_FALSE(corners.empty());
+        EXPECT_EQ(corners[0], agents.Position(id));
+        EXPECT_LE(corners.size(), fewest) << "corners only ever drop off the front";
+        fewest = corners.size();
+    }
+    EXPECT_LT(fewest, initial);
+}
+
+TEST_F(NavAgentsAroundBox, SpeedZeroHoldsTheAgentButKeepsItsDestinationAndPath) {
+    NavAgents agents(surface);
+    const NavAgentId id = agents.Add({-10, 0, 0}, 3.0f, 0.3f);
+    agents.SetDestination(id, {10, 0, 0});
+    for (int i = 0; i < 60; ++i) agents.Update(kFrame);
+
+    agents.SetSpeed(id, 0.0f);
+    const glm::vec3 heldAt = agents.Position(id);
+    const glm::vec3 destination = agents.Destination(id);
+    const std::vector<glm::vec3> corners = Corners(agents, id);
+    for (int i = 0; i < 120; ++i) {
+        agents.SetDestination(id, {10, 0, 0});  // what a queueing guest does every frame
+        agents.Update(kFrame);
+    }
+    EXPECT_EQ(agents.Position(id), heldAt);
+    EXPECT_EQ(agents.Speed(id), 0.0f);
+    EXPECT_EQ(agents.Destination(id), destination);
+    EXPECT_EQ(Corners(agents, id), corners);
+    EXPECT_FALSE(agents.HasArrived(id));
+
+    agents.SetSpeed(id, 3.0f);
+    WalkUntilArrived(agents, id);
+}
+
+TEST_F(NavAgentsAroundBox, DisabledAgentsStandStillAndPlanAfreshWhenEnabled) {
+    NavAgents agents(surface);
+    const NavAgentId walker = agents.Add({-10, 0, 0}, 3.0f, 0.3f);
+    const NavAgentId idle = agents.Add({-10, 0, 5}, 3.0f, 0.3f);
+    agents.SetEnabled(idle, false);
+    agents.SetDestination(walker, {10, 0, 0});
+    agents.SetDestination(idle, {10, 0, 5});
+    for (int i = 0; i < 120; ++i) agents.Update(kFrame);
+    EXPECT_EQ(agents.Position(idle), glm::vec3(-10, agents.Position(idle).y, 5));
+    EXPECT_GT(agents.Position(walker).x, -8.0f);
+
+    // Moved while disabled (a guest put at an attraction's exit), then enabled.
+    agents.Warp(idle, {-5, 0, 8});
+    agents.SetEnabled(idle, true);
+    agents.Update(0.0f);
+    EXPECT_NEAR(agents.PathCorners(idle)[0].x, -5.0f, 1e-3f);
+    EXPECT_NEAR(agents.PathCorners(idle)[0].z, 8.0f, 1e-3f);
+    WalkUntilArrived(agents, idle);
+}
+
+TEST_F(NavAgentsAroundBox, DestinationOffTheSurfaceSnapsToTheNearestSurfacePoint) {
+    NavAgents agents(surface);
+    const NavAgentId id = agents.Add({-10, 0, 0}, 4.0f, 0.2f);
+    // Inside the box, near its +x face: the nearest walkable point is just outside that face.
+    agents.SetDestination(id, {1.5f, 0, 0});
+    const glm::vec3 snapped = agents.Destination(id);
+    EXPECT_FALSE(InsideFootprint(geometry.Obstacles[0], snapped));
+    EXPECT_GT(snapped.x, 2.0f);
+    EXPECT_LT(snapped.x, 2.8f);
+    WalkUntilArrived(agents, id);
+
+    agents.SetDestination(id, {10, 0, 25});  // beyond the ground's edge at z = 20
+    EXPECT_LT(agents.Destination(id).z, 20.0f);
+    EXPECT_GT(agents.Destination(id).z, 19.0f);
+    WalkUntilArrived(agents, id);
+}
+
+TEST_F(NavAgentsAroundBox, RebuildAfterAddingAnObstacleTurnsWalkingAgentsAroundIt) {
+    NavAgents agents(surface);
+    const NavAgentId id = agents.Add({-10, 0, 10}, 3.0f, 0.3f);
+    agents.SetDestination(id, {10, 0, 10});
+    for (int i = 0; i < 60; ++i) agents.Update(kFrame);
+    ASSERT_EQ(agents.PathCorners(id).size(), 2u) << "nothing in the way yet";
+
+    geometry.AddCylinder(Standing({2, 1, 10}), 2.0f, 1.0f);
+    ASSERT_GT(surface.Rebuild(geometry), 0);
+    agents.Update(kFrame);
+    const std::vector<glm::vec3> corners = Corners(agents, id);
+    EXPECT_GT(corners.size(), 2u);
+    EXPECT_FALSE(PathCrossesFootprint(geometry.Obstacles[1], corners));
+    WalkUntilArrived(agents, id);
+}
+
+TEST_F(NavAgentsAroundBox, AgentsOnTheSameSpotHeadingTheSameWayShareOnePathSearch) {
+    NavAgentsSettings settings;
+    settings.MaxPathSearchesPerFrame = 2;
+    NavAgents agents(surface, settings);
+    std::vector<NavAgentId> group;
+    for (int i = 0; i < 10; ++i) group.push_back(agents.Add({-10.0f + 0.05f * i, 0, 0}, 3.0f, 0.3f));
+    // Each of these stands on its own side of the box and needs its own search.
+    std::vector<NavAgentId> scattered;
+    for (int i = 0; i < 6; ++i)
+        scattered.push_back(agents.Add({-15.0f + 6.0f * i, 0, 15.0f - 6.0f * i}, 3.0f, 0.3f));
+    for (NavAgentId id : group) agents.SetDestination(id, {10, 0, 0});
+    for (NavAgentId id : scattered) agents.SetDestination(id, {10, 0, -15});
+
+    agents.Update(0.0f);
+    EXPECT_EQ(agents.LastFrameStats().PathSearches, 2);
+    EXPECT_EQ(agents.LastFrameStats().SharedPaths, 9);
+    for (NavAgentId id : group) EXPECT_FALSE(agents.IsPathPending(id));
+    EXPECT_EQ(Corners(agents, group[3]).back(), Corners(agents, group[7]).back());
+    EXPECT_EQ(agents.LastFrameStats().WaitingRequests, 5);
+
+    int frames = 0;
+    while (agents.LastFrameStats().WaitingRequests > 0 && frames < 10) {
+        agents.Update(kFrame);
+        EXPECT_LE(agents.LastFrameStats().PathSearches, 2);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+    for (NavAgentId id : scattered) EXPECT_GE(agents.PathCorners(id).size(), 2u);
+}
+
+TEST(NavAgents, DistanceWalkedDependsOnTimeNotOnFrameRate) {
+    NavSurface surface;
+    surface.Build(Ground(40.0f));
+    NavAgents agents(surface);
+    const NavAgentId fine = agents.Add({-15, 0, -2}, 2.0f, 0.0f);
+    const NavAgentId coarse = agents.Add({-15, 0, 2}, 2.0f, 0.0f);
+    agents.SetDestination(fine, {15, 0, -2});
+    agents.SetDestination(coarse, {15, 0, 2});
+    agents.Update(0.0f);
+    for (int i = 0; i < 60; ++i) {
+        // Only the fine agent is enabled during these 60 short frames...
+        agents.SetEnabled(coarse, false);
+        agents.Update(1.0f / 60.0f);
+    }
+    agents.SetEnabled(coarse, true);
+    agents.SetEnabled(fine, false);
+    agents.Update(0.0f);
+    for (int i = 0; i < 4; ++i) agents.Update(0.25f);  // ...and only the coarse one during 4 long ones
+    EXPECT_NEAR(agents.Position(fine).x, -13.0f, 1e-3f);
+    EXPECT_NEAR(agents.Position(coarse).x, -13.0f, 1e-3f);
+}
+
+TEST(NavAgents, RemovedSlotsAreReusedAndOldIdsReadAsGone) {
+    NavSurface surface;
+    surface.Build(Ground(20.0f));
+    NavAgents agents(surface);
+    const NavAgentId first = agents.Add({0, 0, 0}, 1.0f, 0.1f);
+    const NavAgentId second = agents.Add({1, 0, 0}, 1.0f, 0.1f);
+    agents.SetDestination(first, {5, 0, 5});
+    agents.Remove(first);
+    EXPECT_FALSE(agents.Contains(first));
+    EXPECT_EQ(agents.Count(), 1u);
+
+    const NavAgentId reused = agents.Add({-3, 0, 0}, 2.5f, 0.4f);
+    EXPECT_EQ(reused.Index, first.Index);
+    EXPECT_NE(reused, first);
+    EXPECT_TRUE(agents.Contains(reused));
+    EXPECT_FALSE(agents.HasDestination(reused)) << "nothing carried over from the removed agent";
+    EXPECT_EQ(agents.PathCorners(reused).size(), 1u);
+
+    // The stale id neither reads nor writes the new agent.
+    agents.SetSpeed(first, 9.0f);
+    agents.SetDestination(first, {8, 0, 8});
+    EXPECT_EQ(agents.Speed(reused), 2.5f);
+    EXPECT_FALSE(agents.HasDestination(reused));
+    EXPECT_TRUE(agents.PathCorners(first).empty());
+    agents.Update(kFrame);
+    EXPECT_NEAR(agents.Position(reused).x, -3.0f, 1e-4f);
+    EXPECT_TRUE(agents.Contains(second));
+    EXPECT_EQ(agents.IdAt(first.Index), reused);
+}
+
+TEST(NavAgents, AgentOnAnIslandWalksToTheNearestReachablePointAndWaitsThere) {
+    NavGeometry geometry = Ground(20.0f);
+    geometry.AddGroundRectangle({30, 0, 0}, {10, 10});
+    NavSurface surface;
+    surface.Build(geometry);
+    NavAgents agents(surface);
+    const NavAgentId id = agents.Add({0, 0, 0}, 5.0f, 0.2f);
+    agents.SetDestination(id, {30, 0, 0});
+    for (int i = 0; i < 240; ++i) agents.Update(kFrame);
+    EXPECT_GT(agents.Position(id).x, 9.0f);
+    EXPECT_FALSE(agents.HasArrived(id));
+    EXPECT_FALSE(agents.IsPathPending(id)) << "an unreachable goal is not searched again every frame";
+}
+
+}  // namespace
+}  // namespace platform
