@@ -40,36 +40,48 @@ TEST(PrefsWriter, AReaderNeverSeesHalfAFrameWhileTheWriterRuns) {
     TempFolder folder;
     const auto file = folder / "prefs.db";
     auto store = PrefsStore::Open(file);
+    constexpr int kKeysPerFrame = 64;
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeysPerFrame; ++i) {
+        keys.push_back("Frame " + std::to_string(i));
+    }
 
+    // The watcher looks at the file the way a crash would leave it, after every commit it can catch:
+    // either none of a frame's keys or all of them, all holding the same frame's number.
     std::atomic<bool> stop{false};
-    std::atomic<long long> seen{0};
+    std::atomic<int> looks{0};
     std::atomic<int> halfFrames{0};
     std::thread watcher([&] {
         SaveReader reader(file);
         while (!stop) {
-            const auto [a, b] = reader.IntPair("A", "B");
-            if (a != b) {
+            const auto row = reader.FirstRow(
+                "SELECT count(*), ifnull(min(value), 0), ifnull(max(value), 0) FROM prefs WHERE key LIKE "
+                "'Frame %'");
+            if (row.size() != 3 || (row[0] != 0 && row[0] != kKeysPerFrame) || row[1] != row[2]) {
                 ++halfFrames;
             }
-            seen = a.value_or(0);
+            ++looks;
         }
     });
 
-    constexpr int kFrames = 3000;
-    for (int frame = 1; frame <= kFrames; ++frame) {
-        store->SetInt("A", frame);
-        store->SetInt("Noise", frame * 3);
-        store->SetInt("B", frame);
-        store->EndFrame();
-        if (frame % 25 == 0) {
-            // Commits land while the watcher reads and while the next frames are handed over.
-            ASSERT_TRUE(store->Flush());
-            ASSERT_TRUE(WaitUntil([&] { return seen >= frame; }));
+    // Frames go back to back, so the writer's own commits keep landing while a frame is being handed over.
+    const auto enough = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int frame = 0;
+    while (store->Stats().commits < 12 && std::chrono::steady_clock::now() < enough) {
+        ++frame;
+        for (const std::string& key : keys) {
+            store->SetInt(key, frame);
         }
+        store->EndFrame();
     }
+    ASSERT_TRUE(store->Flush());
+    const int looksAtEnd = looks;
+    ASSERT_TRUE(WaitUntil([&] { return looks > looksAtEnd; }));
     stop = true;
     watcher.join();
+    EXPECT_GE(store->Stats().commits, 12u);
     EXPECT_EQ(halfFrames, 0);
+    EXPECT_EQ(SaveReader(file).Int("Frame 0"), frame);
 }
 
 TEST(PrefsWriter, RepeatedWritesOfAKeyAreCoalescedIntoOneRowPerCommit) {

@@ -123,6 +123,19 @@ long long SaveReader::Pragma(const std::string& name) {
     return value;
 }
 
+std::vector<long long> SaveReader::FirstRow(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::vector<long long> row;
+    if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            row.push_back(sqlite3_column_int64(statement, column));
+        }
+    }
+    sqlite3_finalize(statement);
+    return row;
+}
+
 void ExecOn(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),

@@ -48,6 +48,8 @@ public:
     std::pair<std::optional<long long>, std::optional<long long>> IntPair(const std::string& a,
                                                                           const std::string& b);
     long long Pragma(const std::string& name);
+    /// The first row of fixed SQL, every column read as an integer; empty when there is no row.
+    std::vector<long long> FirstRow(const std::string& sql);
 
 private:
     sqlite3* _db = nullptr;
