@@ -22,7 +22,7 @@ public:
 
     /// Opens (or creates, with missing parent folders) the save at `file` and loads every value in it. A file
     /// that cannot be used is moved aside and reported, and the game starts on a new save; when no save can
-    /// be opened at all, the game runs on memory and the writer keeps trying. Never returns null.
+    /// be opened at all, the game runs from memory and the writer keeps trying. Never returns null.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file, Report report = {});
     /// A store with no file, for tests.
     static std::unique_ptr<PrefsStore> InMemory();

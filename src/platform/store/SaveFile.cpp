@@ -146,6 +146,12 @@ SaveFile::Opened SaveFile::Open(const fs::path& file, Existing existing) {
         opened.failure = "cannot resolve the path (" + ec.message() + ")";
         return opened;
     }
+    // "saves/", "." or ".." name a folder the player meant to save into, never a save to move aside.
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") {
+        opened.failure = "the path names a folder, not a file";
+        return opened;
+    }
     const fs::path folder = path.parent_path();
     if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);

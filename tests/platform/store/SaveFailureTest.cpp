@@ -136,5 +136,23 @@ TEST(SaveFailure, ASaveFolderTakenAwayDuringPlayIsRebuiltWithEverything) {
     EXPECT_TRUE(fs::exists(folder / "elsewhere" / "prefs.db"));  // the moved folder is left alone
 }
 
+TEST(SaveFailure, APathEndingInAFolderIsNeverMovedAside) {
+    TempFolder folder;
+    testing::WriteFile(folder / "notes.txt", "the player's own file");
+    for (const fs::path& path : {fs::path(folder.Path()) += "/", folder.Path() / "."}) {
+        SCOPED_TRACE(path.string());
+        ReportLog log;
+        auto store = PrefsStore::Open(path, log.Sink());
+        store->SetInt("Coins", 4);
+        store->EndFrame();
+        EXPECT_FALSE(store->Flush());
+        EXPECT_EQ(store->GetInt("Coins"), 4);
+        store.reset();
+        EXPECT_EQ(log.lines.size(), 2u);  // cannot save; the last changes could not be saved
+        EXPECT_EQ(testing::ReadFile(folder / "notes.txt"), "the player's own file");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace platform
