@@ -52,9 +52,16 @@ void GameData::SetMaxLevelGuest(int levelIndex) {
     store.SetInt(keys::MaxLevelMan(store.GetInt(keys::Level, 0)), levelIndex);
 }
 
+std::string GameData::AttractionTitle(std::size_t position) {
+    return "Attraction " + std::to_string(position + 1);
+}
+std::string GameData::GuestLevelTitle(std::size_t position) {
+    return "Level " + std::to_string(position + 1);
+}
+
 void GameData::NormalizeLabels() {
     for (std::size_t i = 0; i < AttractionsInfo.size(); ++i) {
-        AttractionsInfo[i].title = "Attraction " + std::to_string(i + 1);
+        AttractionsInfo[i].title = AttractionTitle(i);
         for (UpgradeInfo& u : AttractionsInfo[i].UpgradeButtons) {
             u.title = std::string(UpgradeButtonTypeName(u.upgradeButtonType));
         }
@@ -62,7 +69,7 @@ void GameData::NormalizeLabels() {
     for (UpgradeInfo& u : UpgradeButtons) u.title = std::string(UpgradeButtonTypeName(u.upgradeButtonType));
     for (std::size_t i = 0; i < guestLevelsInfo.size(); ++i) {
         guestLevelsInfo[i].level = static_cast<int>(i) + 1;
-        guestLevelsInfo[i].title = "Level " + std::to_string(i + 1);
+        guestLevelsInfo[i].title = GuestLevelTitle(i);
     }
 }
 

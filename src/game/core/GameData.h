@@ -37,6 +37,10 @@ public:
 
     /// The designer-edit hook: derived labels and the guest level numbers.
     void NormalizeLabels();
+    /// "Attraction " + (position + 1), the label of an attraction entry.
+    static std::string AttractionTitle(std::size_t position);
+    /// "Level " + (position + 1), the label of a guest level entry.
+    static std::string GuestLevelTitle(std::size_t position);
 
 protected:
     void OnCreate() override;
