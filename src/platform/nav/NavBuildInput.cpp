@@ -122,7 +122,7 @@ NavBuildInput::NavBuildInput(const NavGeometry& geometry, const NavSurfaceSettin
     }
 }
 
-void NavBuildInput::AddObstacle(const NavObstacle& obstacle) {
+void NavBuildInput::AddObstacle(const NavObstacleVolume& obstacle) {
     std::vector<glm::vec3> local;
     const glm::vec3 h = glm::abs(obstacle.HalfExtents);
     if (obstacle.Shape == NavObstacleShape::Box) {

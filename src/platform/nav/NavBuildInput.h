@@ -59,7 +59,7 @@ public:
     float FieldMaxY() const { return _fieldMaxY; }
 
 private:
-    void AddObstacle(const NavObstacle& obstacle);
+    void AddObstacle(const NavObstacleVolume& obstacle);
 
     std::vector<float> _vertices;
     std::vector<int> _triangles;

@@ -13,7 +13,7 @@ enum class NavObstacleShape : std::uint8_t { Box, Cylinder };
 
 /// A solid shape standing on the ground (an attraction, a stall, a fence) that agents walk around.
 /// Only its outline seen from above and its height range matter, so any rotation is allowed.
-struct NavObstacle {
+struct NavObstacleVolume {
     NavObstacleShape Shape = NavObstacleShape::Box;
     /// Places the shape's centre in the world; scale is applied to the half extents.
     glm::mat4 WorldFromLocal{1.0f};
@@ -29,7 +29,7 @@ struct NavGeometry {
     std::vector<glm::vec3> Vertices;
     /// Three indices into Vertices per triangle.
     std::vector<std::uint32_t> Indices;
-    std::vector<NavObstacle> Obstacles;
+    std::vector<NavObstacleVolume> Obstacles;
 
     void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
     /// A flat rectangle at height center.y. size: [Units: m] along x and z.

@@ -72,6 +72,11 @@ int NavSurface::PolyCount() const {
     return count;
 }
 
+void NavSurface::SetSettings(const NavSurfaceSettings& settings) {
+    _settings = settings;
+    Build(NavGeometry{});
+}
+
 void NavSurface::Build(const NavGeometry& geometry) {
     dtFreeNavMeshQuery(_query);
     dtFreeNavMesh(_mesh);

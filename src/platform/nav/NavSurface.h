@@ -32,6 +32,9 @@ public:
     NavSurface(const NavSurface&) = delete;
     NavSurface& operator=(const NavSurface&) = delete;
 
+    /// Replaces the settings and empties the surface; the next Build or Rebuild builds every tile.
+    void SetSettings(const NavSurfaceSettings& settings);
+
     /// Builds every tile from scratch; the tile grid starts at the ground's smallest x and z.
     void Build(const NavGeometry& geometry);
     /// Rebuilds only the tiles whose share of the geometry changed (an obstacle added, moved or

@@ -30,7 +30,7 @@ protected:
                 return frame;
             }
             agents.Update(kFrame);
-            for (const NavObstacle& obstacle : geometry.Obstacles) {
+            for (const NavObstacleVolume& obstacle : geometry.Obstacles) {
                 EXPECT_FALSE(InsideFootprint(obstacle, agents.Position(id))) << "frame " << frame;
             }
         }

@@ -41,14 +41,14 @@ TEST(NavSurface, OpenGroundGivesAStraightPathBetweenTheSnappedEnds) {
 
 struct ObstacleCase {
     std::string Name;
-    NavObstacle Obstacle;
+    NavObstacleVolume Obstacle;
 };
 
 class NavSurfaceObstacle : public ::testing::TestWithParam<ObstacleCase> {};
 
 TEST_P(NavSurfaceObstacle, PathsGoAroundTheFootprintAndKeepTheAgentRadius) {
     NavGeometry geometry = Ground(40.0f);
-    const NavObstacle& obstacle = GetParam().Obstacle;
+    const NavObstacleVolume& obstacle = GetParam().Obstacle;
     geometry.Obstacles.push_back(obstacle);
     NavSurface surface;
     surface.Build(geometry);
@@ -59,7 +59,7 @@ TEST_P(NavSurfaceObstacle, PathsGoAroundTheFootprintAndKeepTheAgentRadius) {
     EXPECT_FALSE(PathCrossesFootprint(obstacle, corners));
     // Corners hug the outline at about the agent radius, never closer than the voxel rounding allows.
     const float radius = surface.Settings().AgentRadius;
-    NavObstacle inflated = obstacle;
+    NavObstacleVolume inflated = obstacle;
     inflated.HalfExtents +=
         glm::vec3{radius - surface.Settings().CellSize, 0.0f, radius - surface.Settings().CellSize};
     for (std::size_t i = 1; i + 1 < corners.size(); ++i) {

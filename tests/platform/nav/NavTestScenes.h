@@ -25,7 +25,7 @@ inline glm::mat4 Standing(const glm::vec3& centre, float yawDegrees = 0.0f) {
 }
 
 /// Whether a point lies inside an obstacle's footprint seen from above (shrunk by margin).
-inline bool InsideFootprint(const NavObstacle& obstacle, const glm::vec3& point, float margin = 0.0f) {
+inline bool InsideFootprint(const NavObstacleVolume& obstacle, const glm::vec3& point, float margin = 0.0f) {
     const glm::vec3 local{glm::inverse(obstacle.WorldFromLocal) * glm::vec4{point, 1.0f}};
     if (obstacle.Shape == NavObstacleShape::Cylinder) {
         return std::hypot(local.x, local.z) < obstacle.HalfExtents.x - margin;
@@ -35,7 +35,7 @@ inline bool InsideFootprint(const NavObstacle& obstacle, const glm::vec3& point,
 }
 
 /// Whether the segment a-b passes through the footprint (sampled every 5 cm).
-inline bool SegmentCrossesFootprint(const NavObstacle& obstacle, const glm::vec3& a, const glm::vec3& b) {
+inline bool SegmentCrossesFootprint(const NavObstacleVolume& obstacle, const glm::vec3& a, const glm::vec3& b) {
     const int samples = 1 + static_cast<int>(glm::distance(a, b) / 0.05f);
     for (int i = 0; i <= samples; ++i) {
         if (InsideFootprint(obstacle, glm::mix(a, b, static_cast<float>(i) / static_cast<float>(samples)))) {
@@ -45,7 +45,7 @@ inline bool SegmentCrossesFootprint(const NavObstacle& obstacle, const glm::vec3
     return false;
 }
 
-inline bool PathCrossesFootprint(const NavObstacle& obstacle, const std::vector<glm::vec3>& corners) {
+inline bool PathCrossesFootprint(const NavObstacleVolume& obstacle, const std::vector<glm::vec3>& corners) {
     for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
         if (SegmentCrossesFootprint(obstacle, corners[i], corners[i + 1])) {
             return true;
