@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
-
-#include "platform/physics/RayIntersect.h"
 
 namespace platform {
 
@@ -37,6 +36,23 @@ ColliderShape Sanitized(ColliderShape shape) {
     return shape;
 }
 
+/// Whether the ray can reach the ball of squared radius `radius2` around `centre` within
+/// `maxDistance`: a test without a square root that turns away most candidates of a cell.
+inline bool MayReachBall(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
+                         float radius2) {
+    const glm::vec3 m = origin - centre;
+    const float c = glm::dot(m, m) - radius2;
+    if (c <= 0.0f) {
+        return true;  // starts inside the ball
+    }
+    const float b = glm::dot(m, direction);
+    if (b > 0.0f || b * b < c) {
+        return false;  // pointing away, or passing beside
+    }
+    const float beyond = -b - maxDistance;  // how far past the ray's end the closest approach lies
+    return beyond <= 0.0f || beyond * beyond <= radius2;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(float cellSize) : _grid(cellSize) {}
@@ -50,7 +66,8 @@ ColliderId PhysicsWorld::Add(const ColliderShape& shape, glm::vec3 position, glm
     } else {
         slot = static_cast<std::uint32_t>(_bodies.size());
         _bodies.emplace_back();
-        _testedBy.push_back(0);
+        _solids.emplace_back();
+        _boxAxes.emplace_back();
     }
     Body& body = _bodies[slot];
     body.Generation = body.Generation + 1 == 0 ? 1 : body.Generation + 1;
@@ -61,7 +78,7 @@ ColliderId PhysicsWorld::Add(const ColliderShape& shape, glm::vec3 position, glm
     body.Rotation = rotation;
     body.Shape = Sanitized(shape);
     body.LayerBit = LayerBit(ClampLayer(layer));
-    UpdateSolid(body);
+    UpdateSolid(slot);
     ++_liveCount;
     UpdateBroadPhase(slot);
     return ColliderId{slot, body.Generation};
@@ -74,6 +91,7 @@ void PhysicsWorld::Remove(ColliderId id) {
     }
     body->Live = false;
     body->Enabled = false;
+    UpdateSolid(id.Index);
     UpdateBroadPhase(id.Index);
     --_liveCount;
     _freeSlots.push_back(id.Index);
@@ -90,7 +108,7 @@ void PhysicsWorld::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation
     }
     body->Position = position;
     body->Rotation = rotation;
-    UpdateSolid(*body);
+    UpdateSolid(id.Index);
     UpdateBroadPhase(id.Index);
 }
 
@@ -100,13 +118,14 @@ void PhysicsWorld::SetShape(ColliderId id, const ColliderShape& shape) {
         return;
     }
     body->Shape = Sanitized(shape);
-    UpdateSolid(*body);
+    UpdateSolid(id.Index);
     UpdateBroadPhase(id.Index);
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     if (Body* body = Find(id)) {
         body->LayerBit = LayerBit(ClampLayer(layer));
+        UpdateSolid(id.Index);
     }
 }
 
@@ -116,6 +135,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
         return;
     }
     body->Enabled = enabled;
+    UpdateSolid(id.Index);
     UpdateBroadPhase(id.Index);
 }
 
@@ -146,63 +166,120 @@ bool PhysicsWorld::IsEnabled(ColliderId id) const {
 
 std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             LayerMask layerMask, ColliderId ignore) const {
-    const float length2 = glm::dot(direction, direction);
-    if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
-        !std::isfinite(glm::dot(origin, origin))) {
-        return std::nullopt;
-    }
-    direction /= std::sqrt(length2);
-    const std::uint32_t query = BeginQuery();
-    std::optional<RayHit> best;
-    float bestDistance = maxDistance;
-
-    for (const std::uint32_t slot : _wide) {
-        TestBody(slot, origin, direction, layerMask, ignore, best, bestDistance);
-    }
-    const std::int64_t maxCells = std::max<std::int64_t>(MinCellsBeforeBruteForce, _broadCount);
-    const bool walked = _grid.WalkRay(
-        origin, direction, maxDistance, maxCells, [&](std::span<const std::uint32_t> items, float tExit) {
-            for (const std::uint32_t slot : items) {
-                if (_testedBy[slot] != query) {
-                    _testedBy[slot] = query;
-                    TestBody(slot, origin, direction, layerMask, ignore, best, bestDistance);
-                }
-            }
-            return best.has_value() && bestDistance <= tExit;
-        });
-    if (!walked) {
-        for (std::uint32_t slot = 0; slot < _bodies.size(); ++slot) {
-            if (_bodies[slot].Enabled && !_bodies[slot].Wide) {
-                TestBody(slot, origin, direction, layerMask, ignore, best, bestDistance);
-            }
-        }
-    }
-    if (best) {
-        best->Point = origin + direction * best->Distance;
-    }
-    return best;
+    return Cast(origin, direction, maxDistance, layerMask, ignore, false);
 }
 
 std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec3 direction,
                                                       float maxDistance, LayerMask layerMask,
                                                       ColliderId ignore) const {
+    return Cast(origin, direction, maxDistance, layerMask, ignore, true);
+}
+
+std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                         LayerMask layerMask, ColliderId ignore, bool bruteForce) const {
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
         !std::isfinite(glm::dot(origin, origin))) {
         return std::nullopt;
     }
     direction /= std::sqrt(length2);
-    std::optional<RayHit> best;
+    // A stale id must not hide the collider now in its slot, so a slot match also compares generations.
+    const std::uint32_t ignoreSlot =
+        ignore.IsValid() ? ignore.Index : std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t bestSlot = 0;
+    std::optional<ShapeHit> best;
     float bestDistance = maxDistance;
-    for (std::uint32_t slot = 0; slot < _bodies.size(); ++slot) {
-        if (_bodies[slot].Enabled) {
-            TestBody(slot, origin, direction, layerMask, ignore, best, bestDistance);
+
+    // A collider spanning several cells of the walk is met more than once; the few met by one ray are
+    // remembered here, so each is tested once. Past that many, repeats are tested again, which costs
+    // time but never changes the answer.
+    constexpr int SeenCapacity = 32;
+    std::uint32_t seen[SeenCapacity];
+    int seenCount = 0;
+
+    auto test = [&](std::uint32_t slot) {
+        const Solid& solid = _solids[slot];
+        if ((solid.LayerBit & layerMask) == 0) {
+            return;
+        }
+        // Most candidates of a cell pass nowhere near the ray: a bounding ball turns them away before
+        // the exact test. (r + l)^2 <= 2 (r^2 + l^2) bounds a capsule's ball without a square root.
+        glm::vec3 centre = solid.A;
+        float bound2 = glm::dot(solid.B, solid.B);
+        if (solid.Radius != BoxMark) {
+            const glm::vec3 half = (solid.B - solid.A) * 0.5f;
+            centre += half;
+            bound2 = 2.0f * (solid.Radius * solid.Radius + glm::dot(half, half));
+        }
+        if (!MayReachBall(origin, direction, bestDistance, centre, bound2)) {
+            return;
+        }
+        if (slot == ignoreSlot && _bodies[slot].Generation == ignore.Generation) {
+            return;
+        }
+        const std::optional<ShapeHit> hit = Narrow(slot, origin, direction, bestDistance);
+        if (hit && (!best || hit->Distance < bestDistance)) {
+            best = hit;
+            bestDistance = hit->Distance;
+            bestSlot = slot;
+        }
+    };
+    auto testOnce = [&](std::uint32_t slot) {
+        for (int i = 0; i < seenCount; ++i) {
+            if (seen[i] == slot) {
+                return;
+            }
+        }
+        if (seenCount < SeenCapacity) {
+            seen[seenCount++] = slot;
+        }
+        test(slot);
+    };
+
+    if (bruteForce) {
+        for (std::uint32_t slot = 0; slot < _solids.size(); ++slot) {
+            test(slot);
+        }
+    } else {
+        for (const std::uint32_t slot : _wide) {
+            test(slot);
+        }
+        const std::int64_t maxCells = std::max<std::int64_t>(MinCellsBeforeBruteForce, _broadCount);
+        const bool walked = _grid.WalkRay(
+            origin, direction, maxDistance, maxCells,
+            [&](std::span<const std::uint32_t> items, std::span<const std::uint32_t> spilled, float tExit) {
+                for (const std::uint32_t slot : items) {
+                    testOnce(slot);
+                }
+                for (const std::uint32_t slot : spilled) {
+                    testOnce(slot);
+                }
+                return best.has_value() && bestDistance <= tExit;
+            });
+        if (!walked) {
+            for (std::uint32_t slot = 0; slot < _solids.size(); ++slot) {
+                if (!_bodies[slot].Wide) {
+                    test(slot);
+                }
+            }
         }
     }
-    if (best) {
-        best->Point = origin + direction * best->Distance;
+    if (!best) {
+        return std::nullopt;
     }
-    return best;
+    return RayHit{best->Distance, origin + direction * best->Distance, best->Normal,
+                  ColliderId{bestSlot, _bodies[bestSlot].Generation}};
+}
+
+std::optional<ShapeHit> PhysicsWorld::Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
+                                             float maxDistance) const {
+    const Solid& solid = _solids[slot];
+    if (solid.Radius != BoxMark) {
+        return RayVsCapsule(origin, direction, maxDistance, solid.A, solid.B, solid.Radius);
+    }
+    const BoxAxes& axes = _boxAxes[slot];
+    return RayVsBox(origin, direction, maxDistance, solid.A,
+                    glm::mat3(axes.X, axes.Y, glm::cross(axes.X, axes.Y)), solid.B);
 }
 
 const PhysicsWorld::Body* PhysicsWorld::Find(ColliderId id) const {
@@ -217,19 +294,36 @@ PhysicsWorld::Body* PhysicsWorld::Find(ColliderId id) {
     return const_cast<Body*>(static_cast<const PhysicsWorld*>(this)->Find(id));
 }
 
-void PhysicsWorld::UpdateSolid(Body& body) {
-    body.Axes = glm::mat3_cast(glm::normalize(body.Rotation));
-    body.SegmentA = body.Position;
-    body.SegmentB = body.Position;
-    if (body.Shape.Kind == ColliderKind::Capsule) {
-        const float half = std::max(0.0f, body.Shape.Height * 0.5f - body.Shape.Radius);
-        body.SegmentA = body.Position - body.Axes[1] * half;
-        body.SegmentB = body.Position + body.Axes[1] * half;
+void PhysicsWorld::UpdateSolid(std::uint32_t slot) {
+    const Body& body = _bodies[slot];
+    Solid& solid = _solids[slot];
+    solid.LayerBit = body.Live && body.Enabled ? body.LayerBit : 0;
+    const glm::quat rotation = glm::normalize(body.Rotation);
+    switch (body.Shape.Kind) {
+        case ColliderKind::Sphere:
+            solid.A = solid.B = body.Position;
+            solid.Radius = body.Shape.Radius;
+            break;
+        case ColliderKind::Capsule: {
+            const float half = std::max(0.0f, body.Shape.Height * 0.5f - body.Shape.Radius);
+            const glm::vec3 axis = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+            solid.A = body.Position - axis * half;
+            solid.B = body.Position + axis * half;
+            solid.Radius = body.Shape.Radius;
+            break;
+        }
+        case ColliderKind::Box:
+            solid.A = body.Position;
+            solid.B = body.Shape.HalfExtents;
+            solid.Radius = BoxMark;
+            _boxAxes[slot] = {rotation * glm::vec3(1.0f, 0.0f, 0.0f), rotation * glm::vec3(0.0f, 1.0f, 0.0f)};
+            break;
     }
 }
 
 void PhysicsWorld::UpdateBroadPhase(std::uint32_t slot) {
     Body& body = _bodies[slot];
+    const Solid& solid = _solids[slot];
     const bool wasIn = body.Wide || _grid.Contains(slot);
     if (!body.Live || !body.Enabled) {
         if (body.Wide) {
@@ -243,23 +337,17 @@ void PhysicsWorld::UpdateBroadPhase(std::uint32_t slot) {
         return;
     }
 
+    glm::vec3 centre = solid.A;
     glm::vec3 extent{0.0f};
-    switch (body.Shape.Kind) {
-        case ColliderKind::Sphere:
-        case ColliderKind::Capsule:
-            extent = glm::abs(body.SegmentB - body.SegmentA) * 0.5f + glm::vec3(body.Shape.Radius);
-            break;
-        case ColliderKind::Box: {
-            const glm::vec3 h = body.Shape.HalfExtents;
-            for (int axis = 0; axis < 3; ++axis) {
-                extent[axis] = std::abs(body.Axes[0][axis]) * h.x + std::abs(body.Axes[1][axis]) * h.y +
-                               std::abs(body.Axes[2][axis]) * h.z;
-            }
-            break;
-        }
+    if (solid.Radius != BoxMark) {
+        centre = (solid.A + solid.B) * 0.5f;
+        extent = glm::abs(solid.B - solid.A) * 0.5f + glm::vec3(solid.Radius);
+    } else {
+        const BoxAxes& axes = _boxAxes[slot];
+        const glm::vec3 h = solid.B;
+        extent = glm::abs(axes.X) * h.x + glm::abs(axes.Y) * h.y + glm::abs(glm::cross(axes.X, axes.Y)) * h.z;
     }
     extent += glm::vec3(CellMargin);
-    const glm::vec3 centre = (body.SegmentA + body.SegmentB) * 0.5f;
     const SpatialHashGrid::CellRange range =
         _grid.RangeOf(centre.x - extent.x, centre.z - extent.z, centre.x + extent.x, centre.z + extent.z);
 
@@ -287,39 +375,6 @@ void PhysicsWorld::LeaveWideList(std::uint32_t slot) {
         _wide.pop_back();
     }
     _bodies[slot].Wide = false;
-}
-
-void PhysicsWorld::TestBody(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, LayerMask layerMask,
-                            ColliderId ignore, std::optional<RayHit>& best, float& bestDistance) const {
-    const Body& body = _bodies[slot];
-    if ((body.LayerBit & layerMask) == 0 || (ignore.Index == slot && ignore.Generation == body.Generation)) {
-        return;
-    }
-    std::optional<ShapeHit> hit;
-    switch (body.Shape.Kind) {
-        case ColliderKind::Sphere:
-            hit = RayVsSphere(origin, direction, bestDistance, body.Position, body.Shape.Radius);
-            break;
-        case ColliderKind::Capsule:
-            hit = RayVsCapsule(origin, direction, bestDistance, body.SegmentA, body.SegmentB,
-                               body.Shape.Radius);
-            break;
-        case ColliderKind::Box:
-            hit = RayVsBox(origin, direction, bestDistance, body.Position, body.Axes, body.Shape.HalfExtents);
-            break;
-    }
-    if (hit && (!best || hit->Distance < bestDistance)) {
-        best = RayHit{hit->Distance, {}, hit->Normal, ColliderId{slot, body.Generation}};
-        bestDistance = hit->Distance;
-    }
-}
-
-std::uint32_t PhysicsWorld::BeginQuery() const {
-    if (++_query == 0) {
-        std::fill(_testedBy.begin(), _testedBy.end(), 0);
-        _query = 1;
-    }
-    return _query;
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/RayHit.h"
+#include "platform/physics/RayIntersect.h"
 #include "platform/physics/SpatialHashGrid.h"
 
 namespace platform {
@@ -66,15 +67,29 @@ public:
                                             LayerMask layerMask = AllLayers, ColliderId ignore = {}) const;
 
 private:
+    /// What a ray test reads of one collider, in half a cache line, so a crowd's worth stays in the
+    /// core's own cache. Spheres are capsules whose ends meet. Its layer bit is 0 while the collider is
+    /// disabled or removed, so one mask test skips it.
+    struct alignas(32) Solid {
+        /// Capsule segment end (sphere centre); box centre. [Units: m, world]
+        glm::vec3 A{0.0f};
+        /// Capsule or sphere radius; BoxMark for a box. [Units: m]
+        float Radius = 0.0f;
+        /// Capsule segment end; box half extents.
+        glm::vec3 B{0.0f};
+        LayerMask LayerBit = 0;
+    };
+    static constexpr float BoxMark = -1.0f;
+    /// A box's local x and y axes in the world (z is their cross product).
+    struct BoxAxes {
+        glm::vec3 X{1, 0, 0};
+        glm::vec3 Y{0, 1, 0};
+    };
+    /// The rest of a collider, read and written only through its id.
     struct Body {
         glm::vec3 Position{0.0f};
         glm::quat Rotation{1, 0, 0, 0};
         ColliderShape Shape;
-        // World-space solid, derived from the pose and shape when either changes.
-        glm::mat3 Axes{1.0f};
-        /// Capsule segment ends (both at the centre for spheres and boxes).
-        glm::vec3 SegmentA{0.0f};
-        glm::vec3 SegmentB{0.0f};
         std::uint32_t Generation = 0;
         LayerMask LayerBit = 1;
         bool Live = false;
@@ -85,15 +100,18 @@ private:
 
     const Body* Find(ColliderId id) const;
     Body* Find(ColliderId id);
-    void UpdateSolid(Body& body);
+    /// Rebuilds the world-space solid of a slot from its body.
+    void UpdateSolid(std::uint32_t slot);
     /// Puts the collider where the broad phase should hold it: nowhere, the grid or the wide list.
     void UpdateBroadPhase(std::uint32_t slot);
     void LeaveWideList(std::uint32_t slot);
-    /// Tests one collider and keeps the hit if it is the nearest so far.
-    void TestBody(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, LayerMask layerMask,
-                  ColliderId ignore, std::optional<RayHit>& best, float& bestDistance) const;
-    std::uint32_t BeginQuery() const;
+    std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
+                                   float maxDistance) const;
+    std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+                               ColliderId ignore, bool bruteForce) const;
 
+    std::vector<Solid> _solids;
+    std::vector<BoxAxes> _boxAxes;
     std::vector<Body> _bodies;
     std::vector<std::uint32_t> _freeSlots;
     std::size_t _liveCount = 0;
@@ -102,10 +120,6 @@ private:
     std::vector<std::uint32_t> _wide;
     /// Enabled colliders in the broad phase (grid or wide list).
     std::size_t _broadCount = 0;
-    /// Per-slot number of the last query that tested it, so a collider met in several cells is tested
-    /// once per ray.
-    mutable std::vector<std::uint32_t> _testedBy;
-    mutable std::uint32_t _query = 0;
 };
 
 }  // namespace platform

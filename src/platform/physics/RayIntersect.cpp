@@ -26,16 +26,6 @@ float EnterSphereFromOutside(glm::vec3 origin, glm::vec3 direction, glm::vec3 ce
     return std::max(0.0f, -b - std::sqrt(disc));
 }
 
-glm::vec3 ClosestOnSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
-    const glm::vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    if (len2 <= 0.0f) {
-        return a;
-    }
-    const float s = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-    return a + ab * s;
-}
-
 glm::vec3 SafeNormal(glm::vec3 v, glm::vec3 fallback) {
     const float len2 = glm::dot(v, v);
     return len2 > 0.0f ? v / std::sqrt(len2) : fallback;
@@ -59,49 +49,61 @@ std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float
 
 std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 a,
                                      glm::vec3 b, float radius) {
-    const glm::vec3 nearest = ClosestOnSegment(origin, a, b);
-    const glm::vec3 fromAxis = origin - nearest;
-    if (glm::dot(fromAxis, fromAxis) <= radius * radius) {
-        return ShapeHit{0.0f, -direction};
-    }
-
-    // The origin is outside the cylinder and both caps, so the first entry into the capsule is the
-    // first entry into any one of the three.
-    float best = std::numeric_limits<float>::infinity();
-    glm::vec3 bestNormal{0.0f};
-
     const glm::vec3 ab = b - a;
     const glm::vec3 ao = origin - a;
     const float abab = glm::dot(ab, ab);
+    if (abab <= 0.0f) {
+        return RayVsSphere(origin, direction, maxDistance, a, radius);
+    }
     const float abd = glm::dot(ab, direction);
     const float abao = glm::dot(ab, ao);
-    // Quadratic of the infinite cylinder, scaled by |ab|^2 to avoid a division.
+    const float r2 = radius * radius;
+    // Terms of the infinite cylinder's quadratic, scaled by |ab|^2 to avoid divisions; qc <= 0 means
+    // the origin is within `radius` of the axis line.
     const float qa = abab - abd * abd;
-    if (abab > 0.0f && qa > 1e-12f * abab) {
-        const float qb = abab * glm::dot(direction, ao) - abao * abd;
-        const float qc = abab * glm::dot(ao, ao) - abao * abao - radius * radius * abab;
+    const float qb = abab * glm::dot(direction, ao) - abao * abd;
+    const float qc = abab * glm::dot(ao, ao) - abao * abao - r2 * abab;
+
+    // Inside: within radius of the segment itself (of the axis line between the ends, or of an end).
+    if ((abao >= 0.0f && abao <= abab && qc <= 0.0f) || glm::dot(ao, ao) <= r2) {
+        return ShapeHit{0.0f, -direction};
+    }
+    const glm::vec3 bo = origin - b;
+    if (glm::dot(bo, bo) <= r2) {
+        return ShapeHit{0.0f, -direction};
+    }
+
+    // From outside, the capsule lies within the infinite cylinder. Where the ray enters the cylinder
+    // between the end planes, that is the entry into the capsule; where it enters beyond an end plane,
+    // it can only meet the capsule through that end's cap, because that cap covers the end disc.
+    glm::vec3 cap;
+    if (qa > 1e-6f * abab) {
         const float h = qb * qb - qa * qc;
-        if (h >= 0.0f) {
-            const float t = (-qb - std::sqrt(h)) / qa;
-            const float along = abao + t * abd;  // |ab|^2 × position along the axis
-            if (t >= 0.0f && along >= 0.0f && along <= abab) {
-                best = t;
-                const glm::vec3 point = origin + direction * t;
-                bestNormal = SafeNormal(point - (a + ab * (along / abab)), -direction);
+        if (h < 0.0f) {
+            return std::nullopt;  // passes beside the cylinder
+        }
+        const float t = (-qb - std::sqrt(h)) / qa;
+        const float along = abao + t * abd;  // |ab|^2 × position along the axis where it enters
+        if (along >= 0.0f && along <= abab) {
+            if (t < 0.0f || t > maxDistance) {
+                return std::nullopt;
             }
+            const glm::vec3 point = origin + direction * t;
+            return ShapeHit{t, SafeNormal(point - (a + ab * (along / abab)), -direction)};
         }
-    }
-    for (const glm::vec3 cap : {a, b}) {
-        const float t = EnterSphereFromOutside(origin, direction, cap, radius);
-        if (t >= 0.0f && t < best) {
-            best = t;
-            bestNormal = SafeNormal(origin + direction * t - cap, -direction);
+        cap = along < 0.0f ? a : b;
+    } else {
+        // Running along the axis: it can only meet the cap it is heading for.
+        if (qc > 0.0f) {
+            return std::nullopt;
         }
+        cap = abd > 0.0f ? a : b;
     }
-    if (best > maxDistance) {
+    const float t = EnterSphereFromOutside(origin, direction, cap, radius);
+    if (t < 0.0f || t > maxDistance) {
         return std::nullopt;
     }
-    return ShapeHit{best, bestNormal};
+    return ShapeHit{t, SafeNormal(origin + direction * t - cap, -direction)};
 }
 
 std::optional<ShapeHit> RayVsBox(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,

@@ -6,27 +6,15 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t InitialBucketCount = 4096;
+constexpr std::size_t InitialBucketCount = 1024;
+/// Cells held per bucket, on average, before the table doubles; a bucket holds 7 in place.
+constexpr std::size_t MaxLoad = 2;
 
 }  // namespace
 
 SpatialHashGrid::SpatialHashGrid(float cellSize) : _cellSize(cellSize > 0.0f ? cellSize : 1.0f) {
     _inverseCellSize = 1.0f / _cellSize;
     Rehash(InitialBucketCount);
-}
-
-SpatialHashGrid::CellRange SpatialHashGrid::RangeOf(float minX, float minZ, float maxX, float maxZ) const {
-    // Cell coordinates are clamped well inside int32, so a stray far-away collider stays harmless.
-    constexpr float Limit = 1.0e9f;
-    auto cell = [&](float v) {
-        return static_cast<std::int32_t>(std::clamp(std::floor(v * _inverseCellSize), -Limit, Limit));
-    };
-    CellRange r;
-    r.MinX = cell(minX);
-    r.MinZ = cell(minZ);
-    r.MaxX = cell(maxX);
-    r.MaxZ = cell(maxZ);
-    return r;
 }
 
 void SpatialHashGrid::Place(std::uint32_t item, CellRange range) {
@@ -44,8 +32,9 @@ void SpatialHashGrid::Place(std::uint32_t item, CellRange range) {
     if (range.IsEmpty()) {
         return;
     }
-    if (_entryCount + static_cast<std::size_t>(range.CellCount()) > _buckets.size()) {
-        Rehash(std::max(_buckets.size() * 2, std::bit_ceil(_entryCount + range.CellCount())));
+    const std::size_t needed = _entryCount + static_cast<std::size_t>(range.CellCount());
+    if (needed > _buckets.size() * MaxLoad) {
+        Rehash(std::max(_buckets.size() * 2, std::bit_ceil(needed / MaxLoad + 1)));
         // Rehash re-inserted every item, this one included.
         return;
     }
@@ -61,9 +50,10 @@ void SpatialHashGrid::Erase(std::uint32_t item) {
 }
 
 void SpatialHashGrid::Clear() {
-    for (auto& bucket : _buckets) {
-        bucket.clear();
+    for (Bucket& bucket : _buckets) {
+        bucket.Count = 0;
     }
+    _spill.clear();
     _ranges.clear();
     _entryCount = 0;
     _bounds = CellRange{};
@@ -72,7 +62,14 @@ void SpatialHashGrid::Clear() {
 void SpatialHashGrid::Insert(std::uint32_t item, CellRange range) {
     for (std::int32_t z = range.MinZ; z <= range.MaxZ; ++z) {
         for (std::int32_t x = range.MinX; x <= range.MaxX; ++x) {
-            _buckets[BucketOf(x, z)].push_back(item);
+            const std::uint32_t index = BucketOf(x, z);
+            Bucket& bucket = _buckets[index];
+            if (bucket.Count < Bucket::InlineCapacity) {
+                bucket.Items[bucket.Count] = item;
+            } else {
+                _spill[index].push_back(item);
+            }
+            ++bucket.Count;
         }
     }
     _entryCount += static_cast<std::size_t>(range.CellCount());
@@ -84,12 +81,33 @@ void SpatialHashGrid::Remove(std::uint32_t item, CellRange range) {
     // leaves the bucket exact.
     for (std::int32_t z = range.MinZ; z <= range.MaxZ; ++z) {
         for (std::int32_t x = range.MinX; x <= range.MaxX; ++x) {
-            std::vector<std::uint32_t>& bucket = _buckets[BucketOf(x, z)];
-            auto found = std::find(bucket.begin(), bucket.end(), item);
-            if (found != bucket.end()) {
-                *found = bucket.back();
-                bucket.pop_back();
+            const std::uint32_t index = BucketOf(x, z);
+            Bucket& bucket = _buckets[index];
+            // The bucket's last item fills the gap.
+            std::vector<std::uint32_t>* spill = nullptr;
+            std::uint32_t* last = nullptr;
+            if (bucket.Count > Bucket::InlineCapacity) {
+                spill = &_spill[index];
+                last = &spill->back();
+            } else if (bucket.Count > 0) {
+                last = &bucket.Items[bucket.Count - 1];
+            } else {
+                continue;
             }
+            std::uint32_t* const inlineEnd = bucket.Items + std::min(bucket.Count, Bucket::InlineCapacity);
+            std::uint32_t* found = std::find(bucket.Items, inlineEnd, item);
+            if (found == inlineEnd && spill != nullptr) {
+                auto inSpill = std::find(spill->begin(), spill->end(), item);
+                found = inSpill != spill->end() ? &*inSpill : nullptr;
+            }
+            if (found == inlineEnd || found == nullptr) {
+                continue;
+            }
+            *found = *last;
+            if (spill != nullptr) {
+                spill->pop_back();
+            }
+            --bucket.Count;
         }
     }
     _entryCount -= static_cast<std::size_t>(range.CellCount());
@@ -100,7 +118,8 @@ void SpatialHashGrid::Remove(std::uint32_t item, CellRange range) {
 
 void SpatialHashGrid::Rehash(std::size_t bucketCount) {
     bucketCount = std::bit_ceil(std::max<std::size_t>(bucketCount, 1));
-    _buckets.assign(bucketCount, {});
+    _buckets.assign(bucketCount, Bucket{});
+    _spill.clear();
     _bucketMask = static_cast<std::uint32_t>(bucketCount - 1);
     _entryCount = 0;
     _bounds = CellRange{};
@@ -109,6 +128,12 @@ void SpatialHashGrid::Rehash(std::size_t bucketCount) {
             Insert(item, _ranges[item]);
         }
     }
+}
+
+std::span<const std::uint32_t> SpatialHashGrid::Spilled(std::uint32_t bucket) const {
+    auto found = _spill.find(bucket);
+    return found != _spill.end() ? std::span<const std::uint32_t>(found->second)
+                                 : std::span<const std::uint32_t>();
 }
 
 void SpatialHashGrid::GrowBounds(CellRange range) {

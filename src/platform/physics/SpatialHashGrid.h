@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -35,10 +36,18 @@ public:
     /// `cellSize`: side of a cell. [Units: m] [Limit: > 0]
     explicit SpatialHashGrid(float cellSize);
 
+    /// Rays whose bounding rectangle covers at most this many cells visit them all rather than step.
+    static constexpr std::int64_t MaxBoxWalkCells = 4;
+
     float CellSize() const { return _cellSize; }
 
     /// The cells that the xz rectangle [minX, maxX] × [minZ, maxZ] overlaps.
-    CellRange RangeOf(float minX, float minZ, float maxX, float maxZ) const;
+    CellRange RangeOf(float minX, float minZ, float maxX, float maxZ) const {
+        // Cell coordinates are clamped well inside int32, so a stray far-away collider stays harmless.
+        constexpr float Limit = 1.0e9f;
+        auto cell = [&](float v) { return FloorToCell(std::clamp(v * _inverseCellSize, -Limit, Limit)); };
+        return CellRange{cell(minX), cell(minZ), cell(maxX), cell(maxZ)};
+    }
 
     /// Puts `item` into the cells of `range`, or moves it there. Moving within the same cells costs
     /// nothing, which is the common case for a walker that moves a few centimetres a frame.
@@ -47,9 +56,12 @@ public:
     bool Contains(std::uint32_t item) const { return item < _ranges.size() && !_ranges[item].IsEmpty(); }
     void Clear();
 
-    /// Calls `visit(items, tExit)` for each cell the ray crosses between 0 and `maxDistance`, nearest
-    /// first, where `items` are the bucket's items (items of other cells sharing the bucket, and items
-    /// already seen in earlier cells, may appear) and `tExit` is where the ray leaves the cell. Stops
+    /// Calls `visit(items, spilled, tExit)` for each cell the ray crosses between 0 and `maxDistance`,
+    /// nearest first, where `items` and `spilled` together are the bucket's items (items of other cells
+    /// sharing the bucket, and items already seen in earlier cells, may appear) and `tExit` is where the
+    /// ray leaves the cell. A short ray, whose bounding rectangle covers at most MaxBoxWalkCells
+    /// cells, visits those cells in any order instead (cheaper than stepping, which is branchy) and
+    /// `visit`'s answer is not used. Otherwise the walk stops
     /// when `visit` returns true: a hit nearer than `tExit` cannot be beaten by any later cell.
     /// `direction` must be unit length. Returns false, having visited nothing, when the walk would cross
     /// more than `maxCells` cells (a very long ray over a sparse or far-flung grid), where testing every
@@ -59,12 +71,28 @@ public:
                  Visit&& visit) const;
 
 private:
+    /// Rounds down a cell coordinate already clamped into int32 range; std::floor is a library call on
+    /// the baseline x86-64 target, and rays need four of these.
+    static std::int32_t FloorToCell(float value) {
+        const auto truncated = static_cast<std::int32_t>(value);
+        return truncated - (value < static_cast<float>(truncated) ? 1 : 0);
+    }
     std::uint32_t BucketOf(std::int32_t x, std::int32_t z) const {
         std::uint64_t key =
             (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(z);
         key *= 0x9E3779B97F4A7C15ull;
         return static_cast<std::uint32_t>(key >> 32) & _bucketMask;
     }
+    /// A bucket keeps its first few items in place, so a ray reads one cache line per cell; the rest
+    /// (crowded cells, hash collisions) spill into a list of their own.
+    struct alignas(32) Bucket {
+        static constexpr std::uint32_t InlineCapacity = 7;
+        /// Items held, in place and spilled.
+        std::uint32_t Count = 0;
+        std::uint32_t Items[InlineCapacity];
+    };
+
+    std::span<const std::uint32_t> Spilled(std::uint32_t bucket) const;
     void Insert(std::uint32_t item, CellRange range);
     void Remove(std::uint32_t item, CellRange range);
     void Rehash(std::size_t bucketCount);
@@ -72,7 +100,10 @@ private:
 
     float _cellSize;
     float _inverseCellSize;
-    std::vector<std::vector<std::uint32_t>> _buckets;
+    std::vector<Bucket> _buckets;
+    /// Items past a bucket's inline capacity, by bucket. Emptied lists are kept for reuse, so a crowd
+    /// that keeps filling and leaving a cell does not allocate each time.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> _spill;
     std::uint32_t _bucketMask = 0;
     /// Cells currently held, over all items; the table doubles when this passes the bucket count.
     std::size_t _entryCount = 0;
@@ -89,6 +120,33 @@ bool SpatialHashGrid::WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDi
     if (_entryCount == 0 || !(maxDistance >= 0.0f)) {
         return true;
     }
+    if (maxDistance < std::numeric_limits<float>::infinity()) {
+        const glm::vec3 end = origin + direction * maxDistance;
+        CellRange box = RangeOf(std::min(origin.x, end.x), std::min(origin.z, end.z),
+                                std::max(origin.x, end.x), std::max(origin.z, end.z));
+        box.MinX = std::max(box.MinX, _bounds.MinX);
+        box.MinZ = std::max(box.MinZ, _bounds.MinZ);
+        box.MaxX = std::min(box.MaxX, _bounds.MaxX);
+        box.MaxZ = std::min(box.MaxZ, _bounds.MaxZ);
+        if (box.IsEmpty()) {
+            return true;
+        }
+        if (box.CellCount() <= MaxBoxWalkCells) {
+            for (std::int32_t z = box.MinZ; z <= box.MaxZ; ++z) {
+                for (std::int32_t x = box.MinX; x <= box.MaxX; ++x) {
+                    const std::uint32_t index = BucketOf(x, z);
+                    const Bucket& bucket = _buckets[index];
+                    const std::span<const std::uint32_t> items(
+                        bucket.Items, std::min(bucket.Count, Bucket::InlineCapacity));
+                    const std::span<const std::uint32_t> spilled = bucket.Count > Bucket::InlineCapacity
+                                                                       ? Spilled(index)
+                                                                       : std::span<const std::uint32_t>();
+                    visit(items, spilled, maxDistance);
+                }
+            }
+            return true;
+        }
+    }
     // Clip the ray to the occupied rectangle.
     float t0 = 0.0f;
     float t1 = maxDistance;
@@ -96,6 +154,7 @@ bool SpatialHashGrid::WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDi
     const float hi[2] = {(_bounds.MaxX + 1) * _cellSize, (_bounds.MaxZ + 1) * _cellSize};
     const float o[2] = {origin.x, origin.z};
     const float d[2] = {direction.x, direction.z};
+    float inverse[2] = {0.0f, 0.0f};
     for (int axis = 0; axis < 2; ++axis) {
         if (d[axis] == 0.0f) {
             if (o[axis] < lo[axis] || o[axis] > hi[axis]) {
@@ -103,8 +162,9 @@ bool SpatialHashGrid::WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDi
             }
             continue;
         }
-        float ta = (lo[axis] - o[axis]) / d[axis];
-        float tb = (hi[axis] - o[axis]) / d[axis];
+        inverse[axis] = 1.0f / d[axis];
+        float ta = (lo[axis] - o[axis]) * inverse[axis];
+        float tb = (hi[axis] - o[axis]) * inverse[axis];
         if (ta > tb) {
             std::swap(ta, tb);
         }
@@ -116,9 +176,8 @@ bool SpatialHashGrid::WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDi
     }
 
     auto cellOf = [&](float value, std::int32_t minCell, std::int32_t maxCell) {
-        const float c = std::floor(value * _inverseCellSize);
-        return static_cast<std::int32_t>(
-            std::clamp(c, static_cast<float>(minCell), static_cast<float>(maxCell)));
+        return FloorToCell(
+            std::clamp(value * _inverseCellSize, static_cast<float>(minCell), static_cast<float>(maxCell)));
     };
     std::int32_t cell[2] = {cellOf(o[0] + d[0] * t0, _bounds.MinX, _bounds.MaxX),
                             cellOf(o[1] + d[1] * t0, _bounds.MinZ, _bounds.MaxZ)};
@@ -138,13 +197,18 @@ bool SpatialHashGrid::WalkRay(glm::vec3 origin, glm::vec3 direction, float maxDi
             return std::numeric_limits<float>::infinity();
         }
         const std::int32_t boundary = cell[axis] + (step[axis] > 0 ? 1 : 0);
-        return (boundary * _cellSize - o[axis]) / d[axis];
+        return (boundary * _cellSize - o[axis]) * inverse[axis];
     };
     float cross[2] = {crossing(0), crossing(1)};
     for (;;) {
         const float tExit = std::min({cross[0], cross[1], t1});
-        const std::vector<std::uint32_t>& bucket = _buckets[BucketOf(cell[0], cell[1])];
-        if (visit(std::span<const std::uint32_t>(bucket), tExit)) {
+        const std::uint32_t index = BucketOf(cell[0], cell[1]);
+        const Bucket& bucket = _buckets[index];
+        const std::span<const std::uint32_t> items(bucket.Items,
+                                                   std::min(bucket.Count, Bucket::InlineCapacity));
+        const std::span<const std::uint32_t> spilled =
+            bucket.Count > Bucket::InlineCapacity ? Spilled(index) : std::span<const std::uint32_t>();
+        if (visit(items, spilled, tExit)) {
             return true;
         }
         const int axis = cross[0] <= cross[1] ? 0 : 1;

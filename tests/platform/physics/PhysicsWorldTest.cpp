@@ -227,17 +227,29 @@ TEST(PhysicsWorldTest, DegenerateCastsHitNothing) {
     EXPECT_TRUE(world.Raycast({0.5f, 0, 0}, X, 0));
 }
 
+struct CrowdScene {
+    const char* Name;
+    int Count;
+    /// Half the side of the square the crowd fills. [Units: m]
+    float Extent;
+    float CellSize;
+};
+
+class GridAgreesWithBruteForce : public testing::TestWithParam<CrowdScene> {};
+
 // The grid must give the same nearest distance as testing everything, over a crowd that moves, with
-// colliders enabled and disabled, on mixed layers and shapes, for rays of every length and heading.
-TEST(PhysicsWorldTest, GridAgreesWithBruteForceOnAMovingCrowd) {
+// colliders enabled and disabled, on mixed layers and shapes, for rays of every length and heading
+// (axis-aligned and vertical ones included).
+TEST_P(GridAgreesWithBruteForce, OnAMovingCrowd) {
+    const CrowdScene scene = GetParam();
     std::mt19937 random(1234);
-    std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> coordinate(-scene.Extent, scene.Extent);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> size(0.1f, 1.5f);
     std::uniform_int_distribution<int> kind(0, 2);
     std::uniform_int_distribution<int> layer(0, 3);
 
-    PhysicsWorld world(2.0f);
+    PhysicsWorld world(scene.CellSize);
     auto randomRotation = [&] {
         return glm::angleAxis(
             unit(random) * 3.14159f,
@@ -254,23 +266,26 @@ TEST(PhysicsWorldTest, GridAgreesWithBruteForceOnAMovingCrowd) {
         }
     };
     std::vector<ColliderId> ids;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < scene.Count; ++i) {
         ids.push_back(world.Add(randomShape(), {coordinate(random), unit(random) * 2, coordinate(random)},
                                 randomRotation(), layer(random)));
     }
 
+    const glm::vec3 axisDirections[] = {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
     int hits = 0;
     for (int round = 0; round < 20; ++round) {
         for (const ColliderId id : ids) {
             const glm::vec3 p = world.Position(id) + glm::vec3(unit(random), 0, unit(random)) * 1.5f;
-            world.SetPose(id, p, randomRotation());
+            world.SetPose(id, glm::clamp(p, -scene.Extent, scene.Extent), randomRotation());
             if (unit(random) > 0.9f) {
                 world.SetEnabled(id, !world.IsEnabled(id));
             }
         }
         for (int ray = 0; ray < 300; ++ray) {
             const glm::vec3 origin{coordinate(random), unit(random) * 2, coordinate(random)};
-            const glm::vec3 direction{unit(random), unit(random) * 0.3f, unit(random)};
+            const glm::vec3 direction = ray % 7 == 0
+                                            ? axisDirections[(ray / 7) % 4]
+                                            : glm::vec3(unit(random), unit(random) * 0.3f, unit(random));
             const float length = ray % 3 == 0 ? 1.5f : (ray % 3 == 1 ? 12.0f : 200.0f);
             const LayerMask mask =
                 ray % 4 == 0 ? AllLayers : LayerBit(layer(random)) | LayerBit(layer(random));
@@ -286,9 +301,18 @@ TEST(PhysicsWorldTest, GridAgreesWithBruteForceOnAMovingCrowd) {
             }
         }
     }
-    // The scene is dense enough that the comparison covers hits, not only misses.
+    // Each scene is dense enough that the comparison covers hits, not only misses.
     EXPECT_GT(hits, 500);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GridAgreesWithBruteForce,
+                         testing::Values(CrowdScene{"SparsePark", 600, 40.0f, 2.0f},
+                                         // Dozens of colliders per cell: buckets overflow their inline room
+                                         // and one ray meets more colliders than it remembers.
+                                         CrowdScene{"PackedSquare", 400, 5.0f, 2.0f},
+                                         // Colliders spanning many cells, the largest kept out of the grid.
+                                         CrowdScene{"TinyCells", 300, 20.0f, 0.25f}),
+                         [](const testing::TestParamInfo<CrowdScene>& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace platform

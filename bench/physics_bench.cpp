@@ -1,0 +1,138 @@
+// A park's crowd as the queue check sees it: every guest walks a little each frame and casts its three
+// short queue rays (left, ahead, right) against the guest layer, ignoring its own body. Measured per
+// frame, against the grid broad phase and against testing every collider.
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+using platform::ColliderId;
+using platform::ColliderShape;
+using platform::LayerBit;
+using platform::PhysicsWorld;
+
+constexpr int GuestLayer = 3;
+constexpr float FrameDelta = 1.0f / 60.0f;  // [Units: s]
+constexpr float WalkSpeed = 1.5f;           // [Units: m/s]
+constexpr float RayLength = 1.5f;           // [Units: m]
+
+class Crowd {
+public:
+    /// `parkSize`: side of the square park. [Units: m]
+    Crowd(int count, float parkSize, float cellSize) : _world(cellSize), _half(parkSize * 0.5f) {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<float> place(-_half, _half);
+        std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+        for (int i = 0; i < count; ++i) {
+            const float a = angle(random);
+            _position.push_back({place(random), 0.9f, place(random)});
+            _velocity.push_back(glm::vec3(std::sin(a), 0.0f, std::cos(a)) * WalkSpeed);
+            _ids.push_back(
+                _world.Add(ColliderShape::Capsule(0.3f, 1.8f), _position.back(), Heading(i), GuestLayer));
+        }
+    }
+
+    void Move() {
+        for (std::size_t i = 0; i < _ids.size(); ++i) {
+            glm::vec3& p = _position[i];
+            glm::vec3& v = _velocity[i];
+            p += v * FrameDelta;
+            if (std::abs(p.x) > _half) {
+                v.x = -v.x;
+            }
+            if (std::abs(p.z) > _half) {
+                v.z = -v.z;
+            }
+            _world.SetPose(_ids[i], p, Heading(i));
+        }
+    }
+
+    /// Returns how many guests are held by a ray hit.
+    int CastQueueRays(bool bruteForce) const {
+        int held = 0;
+        for (std::size_t i = 0; i < _ids.size(); ++i) {
+            const glm::vec3 forward = glm::normalize(_velocity[i]);
+            const glm::vec3 right{forward.z, 0.0f, -forward.x};
+            const glm::vec3 origin = _position[i] + glm::vec3(0.0f, 0.3f, 0.0f) + forward * 0.1f;
+            for (const glm::vec3 direction : {forward - right * 0.5f, forward, forward + right * 0.5f}) {
+                const auto hit =
+                    bruteForce ? _world.RaycastBruteForce(origin, direction, RayLength, LayerBit(GuestLayer),
+                                                          _ids[i])
+                               : _world.Raycast(origin, direction, RayLength, LayerBit(GuestLayer), _ids[i]);
+                if (hit) {
+                    ++held;
+                    break;
+                }
+            }
+        }
+        return held;
+    }
+
+    std::size_t Size() const { return _ids.size(); }
+
+private:
+    glm::quat Heading(std::size_t i) const {
+        return glm::angleAxis(std::atan2(_velocity[i].x, _velocity[i].z), glm::vec3(0, 1, 0));
+    }
+
+    PhysicsWorld _world;
+    float _half;
+    std::vector<ColliderId> _ids;
+    std::vector<glm::vec3> _position;
+    std::vector<glm::vec3> _velocity;
+};
+
+// Args: guests, park side in m, cell size in dm, brute force (0 or 1).
+void BM_CrowdFrame(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)),
+                static_cast<float>(state.range(2)) / 10.0f);
+    const bool bruteForce = state.range(3) != 0;
+    std::int64_t held = 0;
+    for (auto _ : state) {
+        crowd.Move();
+        held += crowd.CastQueueRays(bruteForce);
+    }
+    benchmark::DoNotOptimize(held);
+    state.counters["held_per_frame"] = static_cast<double>(held) / static_cast<double>(state.iterations());
+    state.counters["rays_cast_upto"] = static_cast<double>(crowd.Size() * 3);
+}
+
+void BM_MovesOnly(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)), 200.0f, 2.0f);
+    for (auto _ : state) {
+        crowd.Move();
+    }
+}
+
+}  // namespace
+
+// The target: 5,000 guests on a 200 m park, grid cells of 2 m; then the cell size and a crowded park.
+BENCHMARK(BM_CrowdFrame)
+    ->ArgNames({"guests", "park_m", "cell_dm", "brute"})
+    ->Args({5000, 200, 20, 0})
+    ->Args({5000, 200, 10, 0})
+    ->Args({5000, 200, 40, 0})
+    ->Args({5000, 60, 20, 0})
+    ->Args({1000, 200, 20, 0})
+    ->Args({10000, 200, 20, 0})
+    ->Unit(benchmark::kMillisecond);
+// Testing every collider, for comparison.
+BENCHMARK(BM_CrowdFrame)
+    ->ArgNames({"guests", "park_m", "cell_dm", "brute"})
+    ->Args({500, 200, 20, 1})
+    ->Args({1000, 200, 20, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFrame)
+    ->ArgNames({"guests", "park_m", "cell_dm", "brute"})
+    ->Args({5000, 200, 20, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovesOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
