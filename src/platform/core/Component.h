@@ -36,6 +36,8 @@ public:
     ~Component() override = default;
 
     SceneObject& Object() const { return *_object; }
+    /// False while the component is still being set up, before it is added to an object.
+    bool IsAttached() const { return _object != nullptr; }
     Transform& GetTransform() const;
     World& GetWorld() const;
 

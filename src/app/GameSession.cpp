@@ -1,0 +1,68 @@
+#include "app/GameSession.h"
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+
+#include "content/SceneBuilder.h"
+#include "game/core/GameManager.h"
+#include "game/core/UIManager.h"
+#include "platform/core/Application.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Random.h"
+#include "platform/store/PrefsSystem.h"
+
+namespace app {
+
+GameSession::GameSession(const Options& options, content::GameContent content,
+                         std::optional<InputScript> script, std::filesystem::path savePath)
+    : _world(std::make_unique<platform::World>()),
+      _content(std::move(content)),
+      _script(std::move(script)),
+      _savePath(std::move(savePath)) {
+    auto report = [](const std::string& line) { std::cerr << "parkloop: " << line << "\n"; };
+    _world->GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(_savePath, report));
+    if (options.seed)
+        _world->GetSystem<platform::Random>().Seed(*options.seed);
+    // The analytics kit writes its events next to the save, one JSON object a line.
+    _world->GetSystem<platform::Analytics>().SetLogPath(_savePath.parent_path() / "analytics.jsonl");
+    content::RegisterScenes(*_world, _content);
+    _world->LoadSceneNow(content::BootSceneName);
+}
+
+GameSession::~GameSession() = default;
+
+int GameSession::TargetFrameRate() {
+    return _world->GetSystem<platform::Application>().TargetFrameRate();
+}
+
+void GameSession::Frame(double realDelta) {
+    if (_script)
+        _script->Deliver(*_world, _world->GetTime().GameTime());
+    auto start = std::chrono::steady_clock::now();
+    _world->Step(realDelta);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    _stepMsTotal += ms;
+    if (ms > _stepMsMax)
+        _stepMsMax = ms;
+    ++_frames;
+}
+
+std::string GameSession::Summary() {
+    std::ostringstream s;
+    game::GameManager* gm = game::GameManager::Instance;
+    auto& haptics = _world->GetSystem<platform::Haptics>();
+    s.setf(std::ios::fixed);
+    s.precision(3);
+    s << "level=" << (gm ? gm->LevelNum() : 0) << " coins=" << (gm ? gm->Coins() : 0) << " frames=" << _frames
+      << " game_seconds=" << _world->GetTime().GameTime()
+      << " sim_ms_mean=" << (_frames ? _stepMsTotal / static_cast<double>(_frames) : 0.0)
+      << " sim_ms_max=" << _stepMsMax << " scene=" << _world->ActiveSceneName() << " state="
+      << (game::UIManager::Instance ? game::UIStateName(game::UIManager::Instance->GetCurrentState())
+                                    : "none")
+      << " haptics=" << haptics.TotalCount();
+    return s.str();
+}
+
+}  // namespace app

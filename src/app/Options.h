@@ -1,0 +1,34 @@
+#pragma once
+// The command line of parkloop.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    /// Game seconds to play before exiting; none: play until the window closes. [Units: s of game time]
+    std::optional<double> seconds;
+    std::optional<std::filesystem::path> save;
+    std::optional<std::filesystem::path> content;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> screenshot;
+    /// `parkloop content normalize FILE`
+    std::optional<std::filesystem::path> normalizeFile;
+};
+
+struct ParseResult {
+    Options options;
+    /// Empty when the command line is good; otherwise one line saying what is wrong.
+    std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

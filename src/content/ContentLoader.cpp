@@ -1,0 +1,247 @@
+#include "content/ContentLoader.h"
+
+#include <set>
+
+#include "content/HudBuilder.h"
+#include "content/Reader.h"
+#include "game/core/UpgradeButtonType.h"
+
+#ifndef PARKLOOP_CONTENT_DIR
+#define PARKLOOP_CONTENT_DIR "content"
+#endif
+
+namespace content {
+
+namespace {
+
+constexpr int kMaxCoins = 1'000'000'000;
+
+platform::Material ReadMaterial(const Reader& r) {
+    r.AllowOnly({"name", "color", "unlit", "transparent", "emissive", "emission"});
+    platform::Material m;
+    m.Name = r.String("name", std::string(), true);
+    m.Color = r.Color("color", glm::vec4(1.0f));
+    m.Unlit = r.Bool("unlit", false);
+    m.Transparent = r.Bool("transparent", false);
+    m.Emissive = r.Bool("emissive", false);
+    m.Emission = r.Float("emission", 1.0f, 0.0f, 100.0f);
+    return m;
+}
+
+game::UpgradeInfo ReadUpgrade(const Reader& r) {
+    r.AllowOnly({"title", "upgradeButtonType", "startValue", "startValueOffset"});
+    game::UpgradeInfo u;
+    u.title = r.String("title", std::string(), true);
+    std::string type = r.String("upgradeButtonType");
+    if (auto t = game::UpgradeButtonTypeFromName(type)) {
+        u.upgradeButtonType = *t;
+    } else if (!type.empty()) {
+        r.Fail("upgradeButtonType", "must be one of UBT_MAN, UBT_MERGEMAN, UBT_CELL, UBT_MERGECELL");
+    }
+    u.startValue = r.Float("startValue", std::nullopt, 0.0f, 1e9f);
+    u.startValueOffset = r.Float("startValueOffset", std::nullopt, 0.0f, 100.0f);
+    return u;
+}
+
+std::vector<game::UpgradeInfo> ReadUpgrades(const Reader& parent, const std::string& key,
+                                            std::initializer_list<game::UpgradeButtonType> allowed) {
+    std::vector<game::UpgradeInfo> out;
+    for (const Reader& r : parent.Array(key)) {
+        game::UpgradeInfo u = ReadUpgrade(r);
+        bool ok = false;
+        for (auto a : allowed) ok = ok || a == u.upgradeButtonType;
+        if (!ok) {
+            std::string names;
+            for (auto a : allowed)
+                names += (names.empty() ? "" : " or ") + std::string(game::UpgradeButtonTypeName(a));
+            r.Fail("upgradeButtonType", "must be " + names + " in this list");
+        }
+        out.push_back(u);
+    }
+    return out;
+}
+
+void ReadGameFile(const Reader& root, GameContent& c) {
+    root.AllowOnly({"app", "gameManager", "gameData"});
+    Reader app = root.Member("app");
+    app.AllowOnly({"targetFramerate", "gameEntrySceneName", "loadingScreenTime"});
+    c.app.targetFramerate = app.Int("targetFramerate", 60, 1, 1000);
+    c.app.gameEntrySceneName = app.String("gameEntrySceneName", std::string("Game"));
+    c.app.loadingScreenTime = app.Float("loadingScreenTime", 1.0f, 0.0f, 60.0f);
+
+    Reader gm = root.Member("gameManager");
+    gm.AllowOnly({"mainTimer", "delayBetweenSendLevelStart", "coinsAddByLvl"});
+    c.gameManager.mainTimer = gm.Float("mainTimer", 0.0f, 0.0f, 1e9f);
+    c.gameManager.delayBetweenSendLevelStart = gm.Float("delayBetweenSendLevelStart", 60.0f, 0.0f, 1e7f);
+    c.gameManager.coinsAddByLvl = gm.Int("coinsAddByLvl", 0, 0, kMaxCoins);
+
+    Reader data = root.Member("gameData");
+    data.AllowOnly({"StartBalance", "guestLevelsInfo", "UpgradeButtons", "AttractionsInfo"});
+    c.tables.StartBalance = data.Int("StartBalance", 0, 0, kMaxCoins);
+    for (const Reader& r : data.Array("guestLevelsInfo")) {
+        r.AllowOnly({"title", "level", "price", "material"});
+        game::LevelGuestInfo info;
+        info.title = r.String("title", std::string(), true);
+        info.level = r.Int("level", 0, 0, 1'000'000);
+        info.price = r.Int("price", 0, 0, kMaxCoins);
+        info.material = ReadMaterial(r.Member("material"));
+        c.tables.guestLevelsInfo.push_back(info);
+    }
+    if (c.tables.guestLevelsInfo.empty())
+        data.Fail("guestLevelsInfo", "at least 1 guest level is needed");
+    c.tables.UpgradeButtons = ReadUpgrades(
+        data, "UpgradeButtons", {game::UpgradeButtonType::UBT_MAN, game::UpgradeButtonType::UBT_MERGEMAN});
+    for (const Reader& r : data.Array("AttractionsInfo")) {
+        r.AllowOnly({"title", "StartIncome", "PriceNextAttraction", "UpgradeButtons"});
+        game::AttractionInfo info;
+        info.title = r.String("title", std::string(), true);
+        info.StartIncome = r.Int("StartIncome", std::nullopt, 0, kMaxCoins);
+        info.PriceNextAttraction = r.Int("PriceNextAttraction", std::nullopt, 0, kMaxCoins);
+        info.UpgradeButtons = ReadUpgrades(
+            r, "UpgradeButtons", {game::UpgradeButtonType::UBT_CELL, game::UpgradeButtonType::UBT_MERGECELL});
+        c.tables.AttractionsInfo.push_back(info);
+    }
+    if (c.tables.AttractionsInfo.empty())
+        data.Fail("AttractionsInfo", "at least 1 attraction is needed");
+}
+
+std::vector<LevelDesign> ReadLevels(const Reader& root, const std::string& key) {
+    std::vector<LevelDesign> out;
+    for (const Reader& r : root.Array(key, false)) {
+        r.AllowOnly({"name", "_index"});
+        LevelDesign level;
+        level.name = r.String("name");
+        level.index = r.Int("_index", std::nullopt, 0, 1'000'000);
+        out.push_back(level);
+    }
+    return out;
+}
+
+void ReadLevelsFile(const Reader& root, GameContent& c) {
+    root.AllowOnly({"tutorials", "levels"});
+    c.tutorials = ReadLevels(root, "tutorials");
+    c.levels = ReadLevels(root, "levels");
+    // After the tutorials the regular levels repeat in a cycle, so there must be one to come back to.
+    if (c.levels.empty())
+        root.Fail("levels", "at least 1 regular level is needed");
+}
+
+WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names) {
+    r.AllowOnly({"name", "element", "active", "anchorMin", "anchorMax", "pivot", "position", "size", "image",
+                 "text", "button", "children"});
+    WidgetDesign w;
+    w.name = r.String("name");
+    if (!w.name.empty() && !names.insert(w.name).second)
+        r.Fail("name", "\"" + w.name + "\" is used twice");
+    w.element = r.String("element", std::string(), true);
+    if (!w.element.empty() && w.element != "UIElement")
+        r.Fail("element", "must be UIElement");
+    w.active = r.Bool("active", true);
+    w.anchorMin = r.Vec2("anchorMin", glm::vec2(0.5f));
+    w.anchorMax = r.Vec2("anchorMax", w.anchorMin);
+    w.pivot = r.Vec2("pivot", glm::vec2(0.5f));
+    w.position = r.Vec2("position", glm::vec2(0.0f));
+    w.size = r.Vec2("size", glm::vec2(0.0f));
+    if (r.Has("image")) {
+        Reader img = r.Member("image");
+        img.AllowOnly({"color", "sprite"});
+        w.hasImage = true;
+        w.imageColor = img.Color("color", glm::vec4(1.0f));
+        w.sprite = img.String("sprite", std::string(), true);
+    }
+    if (r.Has("text")) {
+        Reader t = r.Member("text");
+        t.AllowOnly({"text", "size", "color"});
+        w.hasText = true;
+        w.text = t.String("text", std::string(), true);
+        w.fontSize = t.Float("size", 32.0f, 1.0f, 500.0f);
+        w.textColor = t.Color("color", glm::vec4(1.0f));
+    }
+    if (r.Has("button")) {
+        Reader b = r.Member("button");
+        b.AllowOnly({"onClick", "interactable"});
+        w.hasButton = true;
+        w.onClick = b.String("onClick", std::string(), true);
+        if (!w.onClick.empty() && !IsKnownClickHandler(w.onClick)) {
+            b.Fail("onClick", "\"" + w.onClick + "\" is not a button handler of the game");
+        }
+        w.interactable = b.Bool("interactable", true);
+    }
+    for (const Reader& child : r.Array("children", false)) w.children.push_back(ReadWidget(child, names));
+    return w;
+}
+
+void ReadHudFile(const Reader& root, GameContent& c) {
+    root.AllowOnly({"referenceSize", "widgets", "stateViews"});
+    c.hud.referenceSize = root.Vec2("referenceSize", glm::vec2(1080.0f, 1920.0f));
+    if (c.hud.referenceSize.x < 1.0f || c.hud.referenceSize.y < 1.0f) {
+        root.Fail("referenceSize", "must be positive");
+        c.hud.referenceSize = glm::vec2(1080.0f, 1920.0f);
+    }
+    std::set<std::string> names;
+    for (const Reader& r : root.Array("widgets")) c.hud.widgets.push_back(ReadWidget(r, names));
+
+    std::set<game::UIState> seen;
+    for (const Reader& r : root.Array("stateViews")) {
+        r.AllowOnly({"title", "uIState", "activeElements"});
+        StateViewDesign view;
+        view.title = r.String("title", std::string(), true);
+        std::string state = r.String("uIState");
+        if (auto s = game::UIStateFromName(state)) {
+            view.uIState = *s;
+            seen.insert(*s);
+        } else if (!state.empty()) {
+            r.Fail("uIState", "must be one of Start, ActionPhase, Lose, Finish");
+        }
+        for (const Reader& e : r.Array("activeElements")) {
+            if (!e.Value().is_string()) {
+                e.Fail("must be the name of a widget");
+                continue;
+            }
+            std::string name = e.Value().get<std::string>();
+            if (!names.count(name))
+                e.Fail("names no widget called \"" + name + "\"");
+            view.activeElements.push_back(name);
+        }
+        c.hud.stateViews.push_back(view);
+    }
+    // The game asks for these three; the switcher has nothing to show for a state without a record.
+    for (game::UIState needed : {game::UIState::ActionPhase, game::UIState::Lose, game::UIState::Finish}) {
+        if (!seen.count(needed)) {
+            root.Fail("stateViews", "a record for " + std::string(game::UIStateName(needed)) + " is needed");
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory, Diagnostics& diagnostics) {
+    GameContent c;
+    c.directory = directory;
+    struct File {
+        const char* name;
+        void (*read)(const Reader&, GameContent&);
+    };
+    for (const File& f : {File{"game.json", ReadGameFile}, File{"levels.json", ReadLevelsFile},
+                          File{"hud.json", ReadHudFile}}) {
+        std::string shown = (directory / f.name).string();
+        auto json = ReadJsonFile(shown, shown, diagnostics);
+        if (!json)
+            continue;
+        Reader root(*json, shown, "", diagnostics);
+        if (!json->is_object()) {
+            root.Fail("must be a JSON object");
+            continue;
+        }
+        f.read(root, c);
+    }
+    if (!diagnostics.Ok())
+        return std::nullopt;
+    return c;
+}
+
+std::filesystem::path DefaultContentDirectory() {
+    return PARKLOOP_CONTENT_DIR;
+}
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+// Reads the designer's files of a content folder and validates them as a whole.
+#include <filesystem>
+#include <optional>
+
+#include "content/Diagnostics.h"
+#include "content/GameContent.h"
+
+namespace content {
+
+/// The content of `directory` (game.json, levels.json, hud.json), or nullopt with every mistake found
+/// in `diagnostics`.
+std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory, Diagnostics& diagnostics);
+
+/// The content folder next to the executable's source tree or installed beside it; see the app.
+std::filesystem::path DefaultContentDirectory();
+
+}  // namespace content
