@@ -7,8 +7,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavAgents.h"
+#include "platform/nav/NavGround.h"
+#include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/nav/NavWorld.h"
 
 namespace {
 
@@ -145,6 +150,58 @@ void BM_AgentsUpdate(benchmark::State& state) {
     state.counters["moving"] = agents.LastFrameStats().MovedAgents;
 }
 BENCHMARK(BM_AgentsUpdate)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+/// The same walk through the scene framework: the navigation step of World::Step with guest objects
+/// whose transforms follow their agents (the cost the game pays per frame).
+void BM_NavWorldStep(benchmark::State& state) {
+    const Park park(kAttractionsPerSide * kAttractionsPerSide);
+    World world;
+    SceneObject& ground = world.CreateObject("Ground");
+    ground.AddComponent<NavGround>().Size = {kParkSize, kParkSize};
+    for (const NavObstacleVolume& volume : park.Geometry.Obstacles) {
+        SceneObject& attraction = world.CreateObject("Attraction");
+        NavObstacle& obstacle = attraction.AddComponent<NavObstacle>();
+        // The park's volumes carry their own transforms; give each object that transform.
+        attraction.GetTransform().SetPosition(glm::vec3{volume.WorldFromLocal[3]});
+        attraction.GetTransform().SetRotation(glm::quat_cast(glm::mat3{volume.WorldFromLocal}));
+        obstacle.Shape = volume.Shape;
+        obstacle.Size = volume.HalfExtents * 2.0f;
+        obstacle.Radius = volume.HalfExtents.x;
+        obstacle.Height = volume.HalfExtents.y * 2.0f;
+    }
+    world.Step(1.0 / 60.0);
+    const int count = static_cast<int>(state.range(0));
+    const int entrances = static_cast<int>(park.Entrances.size());
+    std::vector<NavAgent*> guests;
+    std::vector<int> next;
+    for (int i = 0; i < count; ++i) {
+        SceneObject& guest = world.CreateObject("Guest");
+        guest.GetTransform().SetPosition(park.Entrances[static_cast<std::size_t>(i % entrances)] +
+                                         glm::vec3{static_cast<float>(i % 7) * 0.4f - 1.2f, 0, 0});
+        NavAgent& agent = guest.AddComponent<NavAgent>();
+        agent.SetSpeed(1.5f + 0.2f * static_cast<float>(i % 5));
+        agent.SetStoppingDistance(0.5f);
+        next.push_back((i * 7 + 3) % entrances);
+        agent.SetDestination(park.Entrances[static_cast<std::size_t>(next.back())]);
+        guests.push_back(&agent);
+    }
+    for (int i = 0; i < 600; ++i) world.Step(1.0 / 60.0);
+    for (auto _ : state) {
+        world.Step(1.0 / 60.0);
+        state.PauseTiming();
+        for (int i = 0; i < count; ++i) {
+            NavAgent& agent = *guests[static_cast<std::size_t>(i)];
+            if (agent.HasArrived()) {
+                next[static_cast<std::size_t>(i)] =
+                    (next[static_cast<std::size_t>(i)] + 1 + i % 3) % entrances;
+                agent.SetDestination(
+                    park.Entrances[static_cast<std::size_t>(next[static_cast<std::size_t>(i)])]);
+            }
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NavWorldStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

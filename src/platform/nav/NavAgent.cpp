@@ -95,19 +95,34 @@ void NavAgent::Warp(const glm::vec3& position) {
 
 void NavAgent::Follow(const glm::vec3& position, const glm::vec3& velocity, float deltaTime) {
     Transform& transform = GetTransform();
-    if (_angularSpeed <= 0.0f || velocity.x * velocity.x + velocity.z * velocity.z < 1e-6f) {
+    const float speedSq = velocity.x * velocity.x + velocity.z * velocity.z;
+    if (_angularSpeed <= 0.0f || speedSq < 1e-6f) {
         transform.SetPosition(position);
         return;
     }
-    // Turn about the vertical axis towards the walking direction (forward is +z), at most
-    // angular speed x delta this frame.
-    const glm::vec3 forward = transform.Forward();
-    const float current = std::atan2(forward.x, forward.z);
-    const float wanted = std::atan2(velocity.x, velocity.z);
-    float turn = std::remainder(wanted - current, 6.28318531f);
+    const glm::vec2 direction = glm::vec2{velocity.x, velocity.z} / std::sqrt(speedSq);
+    // The heading this agent gave the object last is still the object's own unless something else
+    // turned it (a held guest faces the next corner itself); then it is read back from the object.
+    const bool headingKnown = _headingSet && transform.LocalRotation() == _rotationSet;
+    if (headingKnown && glm::dot(direction, _heading) > 0.99999f) {
+        transform.SetPosition(position);  // walking straight on
+        return;
+    }
+    float current = _yaw;
+    if (!headingKnown) {
+        const glm::vec3 forward = transform.Forward();
+        current = std::atan2(forward.x, forward.z);
+    }
+    // Turn about the vertical axis (forward is +z) towards the walking direction, by at most angular
+    // speed x delta this frame.
+    const float wanted = std::atan2(direction.x, direction.y);
     const float maxTurn = glm::radians(_angularSpeed) * deltaTime;
-    turn = std::clamp(turn, -maxTurn, maxTurn);
-    transform.SetPositionAndRotation(position, glm::angleAxis(current + turn, glm::vec3{0.0f, 1.0f, 0.0f}));
+    const float turn = std::clamp(std::remainder(wanted - current, 6.28318531f), -maxTurn, maxTurn);
+    _yaw = current + turn;
+    _heading = {std::sin(_yaw), std::cos(_yaw)};
+    transform.SetPositionAndRotation(position, glm::angleAxis(_yaw, glm::vec3{0.0f, 1.0f, 0.0f}));
+    _rotationSet = transform.LocalRotation();
+    _headingSet = true;
 }
 
 }  // namespace platform

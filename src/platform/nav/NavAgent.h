@@ -6,6 +6,7 @@
 #include <span>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/nav/NavAgentId.h"
@@ -68,6 +69,11 @@ private:
     bool _hasDestination = false;
     NavWorld* _nav = nullptr;
     NavAgentId _id;
+    // The heading Follow gave the object last, to skip the trigonometry while it walks straight on.
+    bool _headingSet = false;
+    float _yaw = 0.0f;
+    glm::vec2 _heading{0.0f, 1.0f};
+    glm::quat _rotationSet{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace platform

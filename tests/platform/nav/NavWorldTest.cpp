@@ -145,7 +145,13 @@ TEST_F(NavWorldPark, SpeedZeroHoldsTheGuestWithItsDestinationAndPath) {
     EXPECT_EQ(agent->Speed(), 0.0f);
     EXPECT_EQ(agent->Destination(), destination);
     EXPECT_EQ(Corners(), corners);
+
+    // A held guest turns itself (to face the guest ahead); walking on turns it back to its path.
+    guest->GetTransform().LookAt(heldAt + glm::vec3{-5, 0, 0});
     agent->SetSpeed(3.0f);
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    const glm::vec3 walking = glm::normalize(agent->Velocity());
+    EXPECT_GT(glm::dot(guest->GetTransform().Forward(), walking), 0.95f);
     StepUntilArrived();
 }
 
