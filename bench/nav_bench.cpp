@@ -151,6 +151,46 @@ void BM_AgentsUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentsUpdate)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+/// The first agent frame after an attraction opens under 5,000 walkers: stale polygons are found
+/// again and paths crossing the rebuilt tiles are re-planned within the search budget.
+void BM_AgentsFrameAfterRebuild(benchmark::State& state) {
+    const int count = 5000;
+    const int which = 12;  // the centre attraction, which most walks pass
+    Park all(kAttractionsPerSide * kAttractionsPerSide);
+    NavGeometry without = all.Geometry;
+    without.Obstacles.erase(without.Obstacles.begin() + which * 2, without.Obstacles.begin() + which * 2 + 2);
+    NavSurface surface;
+    surface.Build(without);
+    NavAgents agents(surface);
+    const int entrances = static_cast<int>(all.Entrances.size());
+    for (int i = 0; i < count; ++i) {
+        const NavAgentId id = agents.Add(all.Entrances[static_cast<std::size_t>(i % entrances)] +
+                                             glm::vec3{static_cast<float>(i % 7) * 0.4f - 1.2f, 0, 0},
+                                         1.5f, 0.5f);
+        agents.SetDestination(id, all.Entrances[static_cast<std::size_t>((i * 7 + 3) % entrances)]);
+    }
+    for (int i = 0; i < 300; ++i) agents.Update(1.0f / 60.0f);
+    bool open = false;
+    long searches = 0;
+    long waiting = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        surface.Rebuild(open ? without : all.Geometry);
+        open = !open;
+        state.ResumeTiming();
+        agents.Update(1.0f / 60.0f);
+        searches += agents.LastFrameStats().PathSearches;
+        waiting += agents.LastFrameStats().WaitingRequests;
+        state.PauseTiming();
+        // Let the re-planning drain before the next rebuild.
+        for (int i = 0; i < 120; ++i) agents.Update(1.0f / 60.0f);
+        state.ResumeTiming();
+    }
+    state.counters["searches"] = static_cast<double>(searches) / static_cast<double>(state.iterations());
+    state.counters["left_waiting"] = static_cast<double>(waiting) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AgentsFrameAfterRebuild)->Unit(benchmark::kMillisecond);
+
 /// The same walk through the scene framework: the navigation step of World::Step with guest objects
 /// whose transforms follow their agents (the cost the game pays per frame).
 void BM_NavWorldStep(benchmark::State& state) {
