@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -111,6 +114,82 @@ void BM_MovesOnly(benchmark::State& state) {
     }
 }
 
+// The same crowd as scene objects with Collider components under a level object: each frame the
+// objects move (as navigation moves them), the service syncs every collider to its object, and each
+// guest casts its rays through the service.
+void BM_SceneCrowdFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const float half = 100.0f;
+    platform::World world;
+    platform::Physics& physics = world.GetSystem<platform::Physics>();
+    platform::SceneObject& level = world.CreateObject("level");
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> place(-half, half);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::vector<platform::Transform*> guests;
+    std::vector<const platform::Collider*> colliders;
+    std::vector<glm::vec3> velocity;
+    for (int i = 0; i < count; ++i) {
+        platform::SceneObject& guest = world.CreateObject("guest", &level);
+        guest.SetLayer(GuestLayer);
+        const float a = angle(random);
+        velocity.push_back(glm::vec3(std::sin(a), 0.0f, std::cos(a)) * WalkSpeed);
+        guest.GetTransform().SetLocalPosition({place(random), 0.0f, place(random)});
+        guest.GetTransform().SetLocalRotation(glm::angleAxis(a, glm::vec3(0, 1, 0)));
+        colliders.push_back(&guest.AddComponent<platform::Collider>(ColliderShape::Capsule(0.3f, 1.8f),
+                                                                    glm::vec3(0.0f, 0.9f, 0.0f)));
+        guests.push_back(&guest.GetTransform());
+    }
+    std::int64_t held = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            glm::vec3 p = guests[i]->LocalPosition() + velocity[i] * FrameDelta;
+            if (std::abs(p.x) > half || std::abs(p.z) > half) {
+                velocity[i] = -velocity[i];
+            }
+            guests[i]->SetLocalPosition(p);
+        }
+        physics.SyncTransforms();
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 forward = glm::normalize(velocity[i]);
+            const glm::vec3 right{forward.z, 0.0f, -forward.x};
+            const glm::vec3 origin = guests[i]->Position() + glm::vec3(0.0f, 1.2f, 0.0f) + forward * 0.1f;
+            for (const glm::vec3 direction : {forward - right * 0.5f, forward, forward + right * 0.5f}) {
+                if (physics.Raycast(origin, direction, RayLength, LayerBit(GuestLayer), colliders[i])) {
+                    ++held;
+                    break;
+                }
+            }
+        }
+    }
+    benchmark::DoNotOptimize(held);
+    state.counters["held_per_frame"] = static_cast<double>(held) / static_cast<double>(state.iterations());
+}
+
+// Only the per-frame sync of colliders whose objects all moved.
+void BM_SceneSyncOnly(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    platform::World world;
+    platform::Physics& physics = world.GetSystem<platform::Physics>();
+    platform::SceneObject& level = world.CreateObject("level");
+    std::vector<platform::Transform*> guests;
+    for (int i = 0; i < count; ++i) {
+        platform::SceneObject& guest = world.CreateObject("guest", &level);
+        guest.GetTransform().SetLocalPosition({static_cast<float>(i % 100) * 2.0f, 0.0f, (i / 100) * 2.0f});
+        guest.AddComponent<platform::Collider>(ColliderShape::Capsule(0.3f, 1.8f),
+                                               glm::vec3(0.0f, 0.9f, 0.0f));
+        guests.push_back(&guest.GetTransform());
+    }
+    float step = 0.0f;
+    for (auto _ : state) {
+        step = step > 1.0f ? 0.0f : step + 0.025f;
+        for (platform::Transform* guest : guests) {
+            guest->SetLocalPosition(guest->LocalPosition() + glm::vec3(step * 0.01f, 0.0f, 0.0f));
+        }
+        physics.SyncTransforms();
+    }
+}
+
 }  // namespace
 
 // The target: 5,000 guests on a 200 m park, grid cells of 2 m; then the cell size and a crowded park.
@@ -135,4 +214,6 @@ BENCHMARK(BM_CrowdFrame)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovesOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneCrowdFrame)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneSyncOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

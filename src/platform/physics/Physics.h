@@ -1,0 +1,70 @@
+#pragma once
+
+// The world's physics service: the colliders of the scene's Collider components, kept at their objects'
+// poses, and the ray casts game code makes against them (`GetWorld().GetSystem<Physics>()`).
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/FrameSystem.h"
+#include "platform/physics/ColliderId.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayHit.h"
+
+namespace platform {
+
+class Collider;
+class World;
+
+/// Enabled colliders follow their objects: every frame after the physics ticks (so the frame ticks
+/// cast against where everything stood at the end of the last frame, navigation moves included), the
+/// moment a collider is enabled, and whenever SyncTransforms is called. Ray casts themselves never
+/// sync, so thousands of them cost no pose reads; code that moved an object and must cast against the
+/// new pose in the same frame calls SyncTransforms (or the collider's SyncPose) first.
+class Physics : public FrameSystem {
+public:
+    static constexpr FrameSlot Slot = FrameSlot::AfterPhysics;
+
+    /// `cellSize`: see PhysicsWorld. [Units: m] [Limit: > 0]
+    explicit Physics(World& world, float cellSize = 2.0f);
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    /// The nearest enabled collider on a layer of `layerMask` within `maxDistance`, other than
+    /// `ignore` (the caster's own collider, say). A ray starting inside a collider hits it at distance
+    /// 0. [Units: m, world] [Limit: maxDistance >= 0]
+    std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                  LayerMask layerMask = AllLayers, const Collider* ignore = nullptr) const;
+    /// The component behind a hit; nullptr for colliders added to Colliders() directly, or gone.
+    Collider* ColliderOf(ColliderId id) const;
+
+    /// Brings every enabled collider to its object's current world pose, scale and layer.
+    void SyncTransforms();
+    void Advance(World&) override { SyncTransforms(); }
+
+    /// The colliders themselves, for static solids that need no scene object and for tests.
+    PhysicsWorld& Colliders() { return _colliders; }
+    const PhysicsWorld& Colliders() const { return _colliders; }
+    /// Collider components currently enabled with their objects active.
+    std::size_t EnabledComponentCount() const { return _enabled.size(); }
+
+private:
+    friend class Collider;
+    // Called by Collider as it is enabled, disabled and destroyed.
+    void OnColliderAdded(Collider& collider);
+    void OnColliderEnabled(Collider& collider);
+    void OnColliderDisabled(Collider& collider);
+    void OnColliderRemoved(Collider& collider);
+
+    PhysicsWorld _colliders;
+    /// Enabled components, each knowing its place here, for the per-frame sync.
+    std::vector<Collider*> _enabled;
+    /// The component of each collider slot (nullptr for direct colliders).
+    std::vector<Collider*> _ownerOfSlot;
+};
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+// Collider components in a world: they follow their objects and leave the ray casts with them.
+
+#include <optional>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace platform {
+namespace {
+
+constexpr double Frame = 1.0 / 60.0;
+constexpr int GuestLayer = 3;
+const glm::vec3 Down{0, -1, 0};
+
+class ColliderComponentTest : public testing::Test {
+protected:
+    Physics& GetPhysics() { return _world.GetSystem<Physics>(); }
+
+    /// A guest-sized upright capsule standing on the ground at `position`.
+    SceneObject& MakeGuest(const char* name, glm::vec3 position, SceneObject* parent = nullptr) {
+        SceneObject& guest = _world.CreateObject(name, parent);
+        guest.SetLayer(GuestLayer);
+        guest.GetTransform().SetPosition(position);
+        guest.AddComponent<Collider>(ColliderShape::Capsule(0.3f, 1.8f), glm::vec3(0, 0.9f, 0));
+        return guest;
+    }
+
+    /// The collider component met by a ray straight down onto (x, z), or nullptr.
+    Collider* HitFromAbove(float x, float z, LayerMask mask = AllLayers) {
+        const std::optional<RayHit> hit = GetPhysics().Raycast({x, 10, z}, Down, 20, mask);
+        return hit ? GetPhysics().ColliderOf(hit->Collider) : nullptr;
+    }
+
+    World _world;
+};
+
+TEST_F(ColliderComponentTest, StandsWhereItsObjectStandsFromTheStart) {
+    SceneObject& guest = MakeGuest("guest", {4, 0, -2});
+    Collider* collider = guest.GetComponent<Collider>();
+    EXPECT_EQ(HitFromAbove(4, -2), collider);
+    EXPECT_EQ(HitFromAbove(0, 0), nullptr);
+
+    // The capsule's top is at the object's height plus its centre offset plus half its height.
+    const auto hit = GetPhysics().Raycast({4, 10, -2}, Down, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->Distance, 10.0f - 1.8f, 1e-4f);
+}
+
+TEST_F(ColliderComponentTest, FollowsItsObjectEachFrameOrOnRequest) {
+    SceneObject& guest = MakeGuest("guest", {0, 0, 0});
+    Collider* collider = guest.GetComponent<Collider>();
+
+    guest.GetTransform().SetPosition({6, 0, 3});
+    // Within the frame, ray casts see the pose of the last sync.
+    EXPECT_EQ(HitFromAbove(0, 0), collider);
+    _world.Step(Frame);
+    EXPECT_EQ(HitFromAbove(6, 3), collider);
+    EXPECT_EQ(HitFromAbove(0, 0), nullptr);
+
+    guest.GetTransform().SetPosition({-9, 0, 12});
+    GetPhysics().SyncTransforms();
+    EXPECT_EQ(HitFromAbove(-9, 12), collider);
+    EXPECT_EQ(HitFromAbove(6, 3), nullptr);
+}
+
+TEST_F(ColliderComponentTest, FollowsMovesRotationAndScaleOfItsParents) {
+    SceneObject& level = _world.CreateObject("level");
+    SceneObject& guest = MakeGuest("guest", {2, 0, 0}, &level);
+    Collider* collider = guest.GetComponent<Collider>();
+
+    // Turn the level a quarter about y: the guest at local (2, 0, 0) goes to world (0, 0, -2).
+    level.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    level.GetTransform().SetLocalPosition({10, 0, 0});
+    _world.Step(Frame);
+    EXPECT_EQ(HitFromAbove(10, -2), collider);
+    EXPECT_EQ(HitFromAbove(12, 0), nullptr);
+
+    // Doubling the level's scale doubles the guest's distance from it and its size.
+    level.GetTransform().SetLocalScale(glm::vec3(2.0f));
+    _world.Step(Frame);
+    EXPECT_EQ(HitFromAbove(10, -4), collider);
+    const auto top = GetPhysics().Raycast({10, 10, -4}, Down, 20);
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(top->Distance, 10.0f - 3.6f, 1e-3f);
+    // Radius 0.6 now: a ray 0.5 m beside the axis still meets the side.
+    EXPECT_TRUE(GetPhysics().Raycast({5, 1, -4.5f}, {1, 0, 0}, 10));
+}
+
+TEST_F(ColliderComponentTest, RotatedBoxOnAnObjectIsHitOnItsTurnedFaces) {
+    SceneObject& crate = _world.CreateObject("crate");
+    crate.GetTransform().SetPosition({0, 0.5f, 0});
+    crate.GetTransform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    crate.AddComponent<Collider>(ColliderShape::Box(glm::vec3(0.5f)));
+    const auto hit = GetPhysics().Raycast({-5, 0.5f, 0}, {1, 0, 0}, 10);
+    ASSERT_TRUE(hit);
+    // A corner points at the ray.
+    EXPECT_NEAR(hit->Distance, 5.0f - std::sqrt(0.5f), 1e-4f);
+}
+
+TEST_F(ColliderComponentTest, LeavesTheCastsWhileDisabledOrItsObjectInactive) {
+    SceneObject& level = _world.CreateObject("level");
+    SceneObject& guest = MakeGuest("guest", {1, 0, 1}, &level);
+    Collider* collider = guest.GetComponent<Collider>();
+
+    collider->SetEnabled(false);
+    EXPECT_EQ(HitFromAbove(1, 1), nullptr);
+    collider->SetEnabled(true);
+    EXPECT_EQ(HitFromAbove(1, 1), collider);
+
+    guest.SetActive(false);
+    EXPECT_EQ(HitFromAbove(1, 1), nullptr);
+    EXPECT_EQ(GetPhysics().EnabledComponentCount(), 0u);
+    // Moved while hidden, it reappears where it now is, without waiting for the next frame.
+    guest.GetTransform().SetPosition({-3, 0, 5});
+    _world.Step(Frame);
+    guest.SetActive(true);
+    EXPECT_EQ(HitFromAbove(-3, 5), collider);
+    EXPECT_EQ(HitFromAbove(1, 1), nullptr);
+
+    // Deactivating an ancestor takes it out too.
+    level.SetActive(false);
+    EXPECT_EQ(HitFromAbove(-3, 5), nullptr);
+    level.SetActive(true);
+    EXPECT_EQ(HitFromAbove(-3, 5), collider);
+}
+
+TEST_F(ColliderComponentTest, DestroyedObjectsLeaveTheCasts) {
+    SceneObject& first = MakeGuest("first", {0, 0, 0});
+    SceneObject& second = MakeGuest("second", {5, 0, 0});
+    SceneObject& third = MakeGuest("third", {10, 0, 0});
+    EXPECT_EQ(GetPhysics().Colliders().Count(), 3u);
+
+    // Destroyed at the end of the frame: still there during it, gone after.
+    _world.Destroy(first);
+    EXPECT_NE(HitFromAbove(0, 0), nullptr);
+    _world.Step(Frame);
+    EXPECT_EQ(HitFromAbove(0, 0), nullptr);
+
+    _world.DestroyImmediate(second);
+    EXPECT_EQ(HitFromAbove(5, 0), nullptr);
+
+    // A collider component destroyed on its own takes its collider with it; the object stays.
+    Collider* collider = third.GetComponent<Collider>();
+    const ColliderId id = collider->Id();
+    _world.Destroy(*collider);
+    EXPECT_EQ(HitFromAbove(10, 0), nullptr);
+    EXPECT_FALSE(GetPhysics().Colliders().Contains(id));
+    EXPECT_EQ(GetPhysics().Colliders().Count(), 0u);
+    EXPECT_EQ(GetPhysics().ColliderOf(id), nullptr);
+}
+
+TEST_F(ColliderComponentTest, LayerComesFromItsObject) {
+    SceneObject& guest = MakeGuest("guest", {0, 0, 0});
+    const LayerMask guests = LayerBit(GuestLayer);
+    EXPECT_NE(HitFromAbove(0, 0, guests), nullptr);
+    EXPECT_EQ(HitFromAbove(0, 0, LayerBit(0)), nullptr);
+
+    guest.SetLayer(0);
+    _world.Step(Frame);
+    EXPECT_EQ(HitFromAbove(0, 0, guests), nullptr);
+    EXPECT_NE(HitFromAbove(0, 0, LayerBit(0)), nullptr);
+}
+
+// The queue check: three rays from a point in front of the guest's own chest, ignoring its own body.
+TEST_F(ColliderComponentTest, QueueRaysSeeTheGuestInFrontButNotTheirOwnBody) {
+    SceneObject& guest = MakeGuest("guest", {0, 0, 0});
+    SceneObject& front = MakeGuest("front", {0, 0, 1.2f});
+    SceneObject& rayPoint = _world.CreateObject("rayPoint", &guest);
+    rayPoint.GetTransform().SetLocalPosition({0, 1.2f, 0.2f});
+    Collider* own = guest.GetComponent<Collider>();
+
+    auto held = [&] {
+        const Transform& point = rayPoint.GetTransform();
+        const glm::vec3 forward = point.Forward();
+        const glm::vec3 right = guest.GetTransform().Right();
+        for (const glm::vec3 direction : {forward - right * 0.5f, forward, forward + right * 0.5f}) {
+            if (GetPhysics().Raycast(point.Position(), direction, 1.5f, LayerBit(GuestLayer), own)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(held());
+
+    // The ray point lies inside the guest's own capsule: without the ignore it would always be held.
+    const auto self = GetPhysics().Raycast(rayPoint.GetTransform().Position(), {0, 0, 1}, 1.5f);
+    ASSERT_TRUE(self);
+    EXPECT_EQ(GetPhysics().ColliderOf(self->Collider), own);
+    EXPECT_EQ(self->Distance, 0.0f);
+
+    // The guest in front is seated: hidden, its collider off, the way is free.
+    front.SetActive(false);
+    EXPECT_FALSE(held());
+    front.SetActive(true);
+    // It steps aside, out of the outer rays' reach.
+    front.GetTransform().SetPosition({1.2f, 0, 0.6f});
+    _world.Step(Frame);
+    EXPECT_FALSE(held());
+    // The guest turns towards it.
+    guest.GetTransform().LookAt({1.2f, 0, 0.6f});
+    _world.Step(Frame);
+    EXPECT_TRUE(held());
+}
+
+TEST_F(ColliderComponentTest, CopiesOfATemplateGetTheirOwnColliders) {
+    SceneObject& original = MakeGuest("template", {0, 0, 0});
+    Collider* originalCollider = original.GetComponent<Collider>();
+    SceneObject& copy = _world.Instantiate(original);
+    Collider* copyCollider = copy.GetComponent<Collider>();
+    ASSERT_NE(copyCollider, nullptr);
+    EXPECT_NE(copyCollider->Id(), originalCollider->Id());
+    EXPECT_EQ(copyCollider->Shape().Kind, ColliderKind::Capsule);
+
+    copy.GetTransform().SetPosition({7, 0, 7});
+    _world.Step(Frame);
+    EXPECT_EQ(HitFromAbove(7, 7), copyCollider);
+    EXPECT_EQ(HitFromAbove(0, 0), originalCollider);
+
+    _world.DestroyImmediate(original);
+    EXPECT_EQ(HitFromAbove(0, 0), nullptr);
+    EXPECT_EQ(HitFromAbove(7, 7), copyCollider);
+}
+
+TEST_F(ColliderComponentTest, ShapeAndCentreChangesApplyAtOnce) {
+    SceneObject& post = _world.CreateObject("post");
+    Collider& collider = post.AddComponent<Collider>(ColliderShape::Sphere(0.5f));
+    EXPECT_FALSE(GetPhysics().Raycast({2, 0, -5}, {0, 0, 1}, 10));
+    collider.SetShape(ColliderShape::Box({3, 1, 1}));
+    EXPECT_TRUE(GetPhysics().Raycast({2, 0, -5}, {0, 0, 1}, 10));
+    collider.SetCentre({0, 5, 0});
+    EXPECT_FALSE(GetPhysics().Raycast({2, 0, -5}, {0, 0, 1}, 10));
+    EXPECT_TRUE(GetPhysics().Raycast({2, 5, -5}, {0, 0, 1}, 10));
+}
+
+}  // namespace
+}  // namespace platform
