@@ -1,0 +1,181 @@
+// Runs the real executable headless, as a player or a script would, against a save in a temp folder.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+    std::map<std::string, std::string> summary;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("parkloop-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Parkloop(const std::string& args) {
+        RunResult r;
+        fs::path err = dir / "stderr.txt";
+        std::string cmd = std::string("'") + PARKLOOP_BINARY + "' " + args + " 2>'" + err.string() + "'";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char buf[4096];
+        while (p && std::fgets(buf, sizeof buf, p)) r.out += buf;
+        int status = p ? ::pclose(p) : -1;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = Slurp(err);
+        std::istringstream line(r.out.substr(0, r.out.find('\n')));
+        std::string pair;
+        while (line >> pair) {
+            auto eq = pair.find('=');
+            if (eq != std::string::npos)
+                r.summary[pair.substr(0, eq)] = pair.substr(eq + 1);
+        }
+        return r;
+    }
+    std::string Save() { return "'" + (dir / "save.sqlite3").string() + "'"; }
+    void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+};
+
+int StartBalance() {
+    std::ifstream in(std::string(PARKLOOP_SOURCE_DIR) + "/content/game.json");
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string t = s.str();
+    auto at = t.find("\"StartBalance\"");
+    return std::stoi(t.substr(t.find(':', at) + 1));
+}
+}  // namespace
+
+TEST_F(HeadlessRun, StartBalanceOnceAndADebugGiftSurvivesTheRestart) {
+    WriteFile("in.txt", "2 key Space  # after the loading screen\n");
+    RunResult first = Parkloop("--headless --seconds 5 --seed 7 --save " + Save() + " --input '" +
+                               (dir / "in.txt").string() + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    for (const char* key : {"level", "coins", "frames", "sim_ms_mean", "sim_ms_max"}) {
+        EXPECT_TRUE(first.summary.count(key)) << key << " missing from: " << first.out;
+    }
+    const int expected = StartBalance() + 1000;
+    EXPECT_EQ(first.summary["coins"], std::to_string(expected));
+    EXPECT_EQ(first.summary["frames"], "300") << "5 s at the content's 60 frames per second";
+    EXPECT_EQ(first.summary["level"], "0");
+
+    RunResult second = Parkloop("--headless --seconds 5 --save " + Save());
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.summary["coins"], std::to_string(expected)) << "granted once, kept across the restart";
+
+    // The save is readable with plain SQLite: one table, ints as INTEGER.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT typeof(value), value FROM prefs WHERE key='Coins'", -1, &st, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "integer");
+    EXPECT_EQ(sqlite3_column_int(st, 1), expected);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST_F(HeadlessRun, SameSeedSaveAndInputGiveTheSameRun) {
+    RunResult a = Parkloop("--headless --seconds 3 --seed 3 --save '" + (dir / "a.sqlite3").string() + "'");
+    RunResult b = Parkloop("--headless --seconds 3 --seed 3 --save '" + (dir / "b.sqlite3").string() + "'");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    a.summary.erase("sim_ms_mean");
+    a.summary.erase("sim_ms_max");
+    b.summary.erase("sim_ms_mean");
+    b.summary.erase("sim_ms_max");
+    EXPECT_EQ(a.summary, b.summary);
+}
+
+TEST_F(HeadlessRun, CorruptSaveIsMovedAsideAndTheGameStartsFresh) {
+    WriteFile("save.sqlite3", "this is not a database, but it is the player's and must not be deleted");
+    RunResult r = Parkloop("--headless --seconds 2 --save " + Save());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.summary["coins"], std::to_string(StartBalance()));
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind("save.sqlite3.corrupt-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(Slurp(e.path()),
+                      "this is not a database, but it is the player's and must not be deleted");
+            EXPECT_NE(r.err.find(e.path().string()), std::string::npos)
+                << "the player is told where it went: " << r.err;
+        }
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+TEST_F(HeadlessRun, BadCommandLineContentAndInputStopWithOneLine) {
+    RunResult badOption = Parkloop("--headless --speed 3");
+    EXPECT_EQ(badOption.exitCode, 2);
+    EXPECT_EQ(badOption.err, "parkloop: unknown option '--speed' (see parkloop --help)\n");
+
+    fs::create_directories(dir / "content");
+    for (const char* f : {"game.json", "levels.json", "hud.json"}) {
+        fs::copy_file(fs::path(PARKLOOP_SOURCE_DIR) / "content" / f, dir / "content" / f);
+    }
+    std::string game = Slurp(dir / "content" / "game.json");
+    game.replace(game.find("\"StartBalance\""), std::string("\"StartBalance\"").size(), "\"StartBalanse\"");
+    WriteFile("content/game.json", game);
+    RunResult badContent = Parkloop("--headless --seconds 1 --save " + Save() + " --content '" +
+                                    (dir / "content").string() + "'");
+    EXPECT_EQ(badContent.exitCode, 1);
+    EXPECT_NE(badContent.err.find("content/game.json: gameData.StartBalanse: is not a known setting here"),
+              std::string::npos)
+        << badContent.err;
+    EXPECT_FALSE(fs::exists(dir / "save.sqlite3")) << "nothing is saved when the content is wrong";
+
+    WriteFile("in.txt", "1 key C\n2 jump\n");
+    RunResult badInput =
+        Parkloop("--headless --seconds 1 --save " + Save() + " --input '" + (dir / "in.txt").string() + "'");
+    EXPECT_EQ(badInput.exitCode, 1);
+    EXPECT_NE(badInput.err.find("in.txt: line 2: 'jump' is not an event"), std::string::npos) << badInput.err;
+
+    RunResult folder = Parkloop("--headless --seconds 1 --save '" + dir.string() + "'");
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_TRUE(fs::exists(dir / "in.txt")) << "a folder named as the save is left alone";
+}
+
+TEST_F(HeadlessRun, NormalizeRewritesLabelsInPlace) {
+    WriteFile("tables.json",
+              R"({"gameData": {"guestLevelsInfo": [{"title": "x", "level": 7}, {"title": "y", "level": 0}],
+        "AttractionsInfo": [{"title": "", "UpgradeButtons": [{"title": "?", "upgradeButtonType": "UBT_CELL"}]}]},
+        "stateViews": [{"title": "", "uIState": "Lose"}]})");
+    RunResult r = Parkloop("content normalize '" + (dir / "tables.json").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string after = Slurp(dir / "tables.json");
+    for (const char* expected :
+         {"\"title\": \"Level 1\"", "\"level\": 1", "\"title\": \"Level 2\"", "\"level\": 2",
+          "\"title\": \"Attraction 1\"", "\"title\": \"UBT_CELL\"", "\"title\": \"Lose\""}) {
+        EXPECT_NE(after.find(expected), std::string::npos) << expected << " in " << after;
+    }
+    WriteFile("broken.json", "{ not json");
+    RunResult bad = Parkloop("content normalize '" + (dir / "broken.json").string() + "'");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(Slurp(dir / "broken.json"), "{ not json") << "an invalid file is left as it was";
+}
