@@ -40,7 +40,7 @@ public:
     void LookAt(glm::vec3 target);
 
     const glm::mat4& LocalToWorld() const;
-    glm::mat4 WorldToLocal() const;
+    const glm::mat4& WorldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -57,7 +57,9 @@ private:
     glm::quat _rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _scale{1.0f};
     mutable glm::mat4 _localToWorld{1.0f};
+    mutable glm::mat4 _worldToLocal{1.0f};
     mutable bool _dirty = true;
+    mutable bool _inverseDirty = true;  // children set world positions through it every frame
 };
 
 }  // namespace platform
