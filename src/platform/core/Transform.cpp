@@ -53,8 +53,13 @@ const glm::mat4& Transform::LocalToWorld() const {
     return _localToWorld;
 }
 
-glm::mat4 Transform::WorldToLocal() const {
-    return glm::inverse(LocalToWorld());
+const glm::mat4& Transform::WorldToLocal() const {
+    const glm::mat4& l2w = LocalToWorld();
+    if (_inverseDirty) {
+        _worldToLocal = glm::inverse(l2w);
+        _inverseDirty = false;
+    }
+    return _worldToLocal;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
