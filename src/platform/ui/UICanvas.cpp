@@ -33,7 +33,8 @@ float UICanvas::ComputeScale(glm::vec2 screen, glm::vec2 reference, UIScaleMode 
 }
 
 void UICanvas::Sync() {
-    if (!IsAttached()) return;  // set up before it is added: it syncs when enabled
+    if (!IsAttached())
+        return;  // set up before it is added: it syncs when enabled
     const glm::vec2 screen = GetWorld().GetSystem<UISystem>().ScreenSize();
     const float scale = ComputeScale(screen, _reference, _mode, _match, _constantScale);
     const glm::vec2 size = screen / scale;
