@@ -49,6 +49,7 @@ const glm::mat4& Transform::LocalToWorld() const {
         SceneObject* parent = _owner->Parent();
         _localToWorld = parent ? parent->GetTransform().LocalToWorld() * local : local;
         _dirty = false;
+        _inverseDirty = true;
     }
     return _localToWorld;
 }

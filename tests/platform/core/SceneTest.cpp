@@ -190,3 +190,14 @@ TEST(Scenes, FindSkipsInactiveObjects) {
     a.SetActive(false);
     EXPECT_EQ(world.Find("target"), nullptr);
 }
+
+TEST(Transforms, WorldPlacementFollowsAParentThatMovedSinceTheLastOne) {
+    World world;
+    auto& parent = world.CreateObject("parent");
+    auto& child = world.CreateObject("child", &parent);
+    child.GetTransform().SetPosition({1, 0, 0});
+    parent.GetTransform().SetLocalPosition({10, 0, 0});
+    child.GetTransform().SetPosition({1, 0, 0});  // through the parent's inverse, which must be fresh
+    EXPECT_TRUE(Near(child.GetTransform().LocalPosition(), {-9, 0, 0}));
+    EXPECT_TRUE(Near(child.GetTransform().Position(), {1, 0, 0}));
+}
