@@ -34,7 +34,11 @@ glm::vec2 UIRect::Size() const {
 }
 
 Rect2D UIRect::LocalRect() const {
-    const glm::vec2 size = Size();
+    return LocalRectIn(ParentRect());
+}
+
+Rect2D UIRect::LocalRectIn(const Rect2D& parent) const {
+    const glm::vec2 size = parent.Size() * (_anchorMax - _anchorMin) + _sizeDelta;
     return {-_pivot * size, (glm::vec2(1.0f) - _pivot) * size};
 }
 
@@ -67,12 +71,11 @@ Rect2D UIRect::ScreenRect() const {
         if (const UIRect* rect = o->GetComponent<UIRect>())
             rect->EnsurePlaced();
     }
-    return ScreenRectPlaced();
+    return ScreenRectOf(LocalRect());
 }
 
-Rect2D UIRect::ScreenRectPlaced() const {
+Rect2D UIRect::ScreenRectOf(const Rect2D& local) const {
     const glm::mat4& toWorld = GetTransform().LocalToWorld();
-    const Rect2D local = LocalRect();
     const glm::vec2 corners[4] = {
         local.min, {local.max.x, local.min.y}, local.max, {local.min.x, local.max.y}};
     Rect2D out{glm::vec2(1e30f), glm::vec2(-1e30f)};

@@ -89,8 +89,10 @@ private:
     /// A fresh rectangle starts at anchored position (0, 0): its Transform is put there on first use.
     void EnsurePlaced() const;
     void WriteLocalPosition(glm::vec2 position) const;
-    /// ScreenRect without placing the widgets above (they are placed already).
-    Rect2D ScreenRectPlaced() const;
+    /// LocalRect, given the parent's rectangle (for walks that have it at hand).
+    Rect2D LocalRectIn(const Rect2D& parent) const;
+    /// ScreenRect of a placed widget whose local rectangle is known.
+    Rect2D ScreenRectOf(const Rect2D& local) const;
     void MarkLayoutDirty() const;
     static void CollectAnchored(SceneObject& object, std::vector<std::pair<UIRect*, glm::vec2>>& out);
 

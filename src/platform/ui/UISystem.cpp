@@ -166,22 +166,29 @@ void UISystem::UpdateLayout() {
     for (UICanvas* canvas : canvases) UILayout::RebuildSubtree(canvas->Object());
 }
 
-void UISystem::Collect(SceneObject& object, Rect2D clip, std::vector<UIDrawItem>& out) {
+void UISystem::Collect(SceneObject& object, const Rect2D& parentRect, Rect2D clip,
+                       std::vector<UIDrawItem>& out) {
     if (!object.ActiveInHierarchy())
         return;
     Rect2D childClip = clip;
-    UIRect* rect = object.GetComponent<UIRect>();
-    if (rect && rect->Enabled() && !object.GetComponent<UICanvas>()) {
-        // Parents are visited first, so placing this one is all that ScreenRect would do.
-        rect->EnsurePlaced();
-        UIDrawItem item{rect, rect->ScreenRectPlaced(), clip, TakesPointer(object)};
-        if (rect->ClipsChildren())
-            childClip = clip.Intersect(item.screenRect);
-        out.push_back(item);
+    // Children of a plain object hang in an empty rectangle at its origin, as UIRect::ParentRect says.
+    Rect2D childParentRect;
+    if (UIRect* rect = object.GetComponent<UIRect>()) {
+        // Parents are visited first, so placing this one is all that ScreenRect would do; the parent's
+        // rectangle is passed down rather than derived again for every widget.
+        const Rect2D local = rect->LocalRectIn(parentRect);
+        childParentRect = local;
+        if (rect->Enabled()) {
+            rect->EnsurePlaced();
+            UIDrawItem item{rect, rect->ScreenRectOf(local), clip, TakesPointer(object)};
+            if (rect->ClipsChildren())
+                childClip = clip.Intersect(item.screenRect);
+            out.push_back(item);
+        }
     }
     for (SceneObject* child : object.Children()) {
         if (!child->GetComponent<UICanvas>())  // a canvas further down is drawn as a canvas of its own
-            Collect(*child, childClip, out);
+            Collect(*child, childParentRect, childClip, out);
     }
 }
 
@@ -189,7 +196,12 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
     UpdateLayout();
     out.clear();
     const Rect2D screen{glm::vec2(0.0f), _screenSize};
-    for (UICanvas* canvas : OrderedCanvases()) Collect(canvas->Object(), screen, out);
+    for (UICanvas* canvas : OrderedCanvases()) {
+        for (SceneObject* child : canvas->Object().Children()) {
+            if (!child->GetComponent<UICanvas>())
+                Collect(*child, canvas->LocalRect(), screen, out);
+        }
+    }
 }
 
 UIRect* UISystem::HitTest(glm::vec2 screenPoint) {

@@ -75,7 +75,8 @@ public:
 private:
     /// The enabled canvases, back to front.
     std::vector<UICanvas*> OrderedCanvases();
-    void Collect(SceneObject& object, Rect2D clip, std::vector<UIDrawItem>& out);
+    /// `parentRect` is the local rectangle that object's widget hangs in (see UIRect::ParentRect).
+    void Collect(SceneObject& object, const Rect2D& parentRect, Rect2D clip, std::vector<UIDrawItem>& out);
     void PointerDown(glm::vec2 point);
     void PointerUp(glm::vec2 point);
 
