@@ -39,6 +39,7 @@ public:
             _velocity.push_back(glm::vec3(std::sin(a), 0.0f, std::cos(a)) * WalkSpeed);
             _ids.push_back(
                 _world.Add(ColliderShape::Capsule(0.3f, 1.8f), _position.back(), Heading(i), GuestLayer));
+            _heading.push_back(Heading(i));
         }
     }
 
@@ -47,13 +48,12 @@ public:
             glm::vec3& p = _position[i];
             glm::vec3& v = _velocity[i];
             p += v * FrameDelta;
-            if (std::abs(p.x) > _half) {
-                v.x = -v.x;
+            if (std::abs(p.x) > _half || std::abs(p.z) > _half) {
+                v.x = std::abs(p.x) > _half ? -v.x : v.x;
+                v.z = std::abs(p.z) > _half ? -v.z : v.z;
+                _heading[i] = Heading(i);  // only on a turn, as a walker's heading changes seldom
             }
-            if (std::abs(p.z) > _half) {
-                v.z = -v.z;
-            }
-            _world.SetPose(_ids[i], p, Heading(i));
+            _world.SetPose(_ids[i], p, _heading[i]);
         }
     }
 
@@ -90,6 +90,7 @@ private:
     std::vector<ColliderId> _ids;
     std::vector<glm::vec3> _position;
     std::vector<glm::vec3> _velocity;
+    std::vector<glm::quat> _heading;
 };
 
 // Args: guests, park side in m, cell size in dm, brute force (0 or 1).

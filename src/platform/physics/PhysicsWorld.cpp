@@ -37,20 +37,16 @@ ColliderShape Sanitized(ColliderShape shape) {
 }
 
 /// Whether the ray can reach the ball of squared radius `radius2` around `centre` within
-/// `maxDistance`: a test without a square root that turns away most candidates of a cell.
+/// `maxDistance`: no square root, and one branch for the caller rather than one per condition, since
+/// which way each goes is a coin toss for the candidates of a cell.
 inline bool MayReachBall(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
                          float radius2) {
     const glm::vec3 m = origin - centre;
-    const float c = glm::dot(m, m) - radius2;
-    if (c <= 0.0f) {
-        return true;  // starts inside the ball
-    }
-    const float b = glm::dot(m, direction);
-    if (b > 0.0f || b * b < c) {
-        return false;  // pointing away, or passing beside
-    }
-    const float beyond = -b - maxDistance;  // how far past the ray's end the closest approach lies
-    return beyond <= 0.0f || beyond * beyond <= radius2;
+    const float c = glm::dot(m, m) - radius2;  // <= 0: starts inside the ball
+    const float b = glm::dot(m, direction);    // > 0: heading away from the centre
+    const float beyond = -b - maxDistance;     // how far past the ray's end the closest approach lies
+    const bool reaches = (b <= 0.0f) & (b * b >= c) & ((beyond <= 0.0f) | (beyond * beyond <= radius2));
+    return (c <= 0.0f) | reaches;
 }
 
 }  // namespace
