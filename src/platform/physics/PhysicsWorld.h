@@ -20,7 +20,8 @@ namespace platform {
 
 /// The colliders of a scene and the ray casts against them. Poses are set directly (cheap enough to do
 /// for thousands of walkers every frame); a grid on the ground plane keeps a short ray's cost to the
-/// few colliders near it. Single-threaded: a ray cast is const but uses scratch marks inside.
+/// few colliders near it. A ray cast changes nothing, so casts may run side by side while no collider
+/// is added, moved or removed.
 ///
 /// A ray that starts inside (or on) a collider hits it at distance 0. A caster that sits inside its own
 /// collider passes that collider as `ignore`.

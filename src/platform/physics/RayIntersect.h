@@ -14,7 +14,7 @@ struct ShapeHit {
     glm::vec3 Normal{0.0f};
 };
 
-// Exact ray tests against single solids in world space, shared by the physics world and its tests.
+// Exact ray tests against single solids in world space, the narrow phase of the physics world.
 // All take a unit `direction` and a `maxDistance` >= 0, and treat solids as closed: a ray that only
 // touches the surface (a grazing ray) hits. A ray whose origin lies inside or on the solid hits at
 // distance 0 with the normal opposite to the direction, because for a blocking check "already inside"

@@ -1,6 +1,7 @@
 #include "platform/physics/SpatialHashGrid.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace platform {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,7 +15,7 @@ namespace platform {
 /// The broad phase of ray casts: a uniform grid of square cells on the ground plane (x, z), hashed into a
 /// table of buckets, each bucket listing the items whose bounds overlap a cell that hashes there. The
 /// grid is unbounded, so a park of any size and position costs only what it holds; a ray visits only the
-/// cells its xz shadow crosses.
+/// cells around its xz shadow.
 class SpatialHashGrid {
 public:
     /// A rectangle of cells, inclusive on both ends.
