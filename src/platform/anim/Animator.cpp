@@ -1,0 +1,457 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/AnimatorSystem.h"
+#include "platform/anim/TrackSampling.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+namespace {
+// A ring of states that leave at once (exit time 0, zero-length clips) would otherwise spin forever in
+// one frame; the rest of the ring runs in the next frames.
+constexpr int kMaxTransitionsPerFrame = 8;
+// A very short looping clip at a high speed could pass thousands of rounds in one frame; only the last
+// rounds fire their events then.
+constexpr long long kMaxLoopsPerFrame = 64;
+// State time is a sum of frame deltas; an exit time of exactly 1 must still be reached at the clip's end.
+constexpr double kSlack = 1e-9;
+
+bool Lost(const Ref<Trackable>& ref) {
+    return ref.RawCell() && ref.IsEmpty();
+}
+}  // namespace
+
+Animator::Animator(std::shared_ptr<const AnimatorGraph> graph) {
+    SetGraph(std::move(graph));
+}
+
+Animator::Animator(const Animator& other)
+    : Component(other),
+      _graph(other._graph),
+      _floats(other._floats),
+      _triggers(other._triggers),
+      _state(other._state),
+      _time(other._time),
+      _fresh(other._fresh),
+      _speed(other._speed) {
+    if (_graph) {
+        _bindings.resize(_graph->Clips().size());
+        _bound.assign(_graph->Clips().size(), 0);
+    }
+}
+
+void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
+    _graph = std::move(graph);
+    _floats.clear();
+    _triggers.clear();
+    _bindings.clear();
+    _bound.clear();
+    _state = -1;
+    if (!_graph)
+        return;
+    for (const FloatParameter& f : _graph->Floats()) _floats.push_back(f.defaultValue);
+    _triggers.assign(_graph->Triggers().size(), 0);
+    _bindings.resize(_graph->Clips().size());
+    _bound.assign(_graph->Clips().size(), 0);
+    Enter(_graph->DefaultState(), 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters and states.
+// ---------------------------------------------------------------------------------------------
+void Animator::SetTrigger(std::string_view name) {
+    if (!_graph)
+        return;
+    if (int i = _graph->FindTrigger(name); i >= 0)
+        _triggers[i] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (!_graph)
+        return;
+    if (int i = _graph->FindTrigger(name); i >= 0)
+        _triggers[i] = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    if (!_graph)
+        return false;
+    const int i = _graph->FindTrigger(name);
+    return i >= 0 && _triggers[i] != 0;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (!_graph)
+        return;
+    if (int i = _graph->FindFloat(name); i >= 0)
+        _floats[i] = value;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    if (!_graph)
+        return 0.0f;
+    const int i = _graph->FindFloat(name);
+    return i >= 0 ? _floats[i] : 0.0f;
+}
+
+bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    if (!_graph || (layer != kDefaultLayer && layer != 0))
+        return false;
+    const int index = _graph->FindState(state);
+    if (index < 0)
+        return false;
+    const bool keepTime = std::isinf(normalizedTime) && normalizedTime < 0.0f;
+    if (keepTime && index == _state)
+        return true;
+    Enter(index, keepTime || !(normalizedTime >= 0.0f) ? 0.0f : normalizedTime);
+    ++_playSerial;
+    if (IsCreated())
+        _clock = Now();  // the state begins now, not at the last advance
+    return true;
+}
+
+std::string_view Animator::CurrentStateName() const {
+    if (!_graph || _state < 0)
+        return {};
+    return _graph->States()[_state].name;
+}
+
+bool Animator::IsInState(std::string_view state) const {
+    return _graph && _state >= 0 && _graph->States()[_state].name == state;
+}
+
+double Animator::NormalizedTime() const {
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    if (!clip || clip->length <= 0.0f)
+        return _fresh ? 0.0 : 1.0;  // nothing to play: over as soon as it has begun
+    return _time / clip->length;
+}
+
+void Animator::Enter(int state, float normalizedTime) {
+    _state = state;
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    _time = clip ? static_cast<double>(normalizedTime) * clip->length : 0.0;
+    _fresh = true;
+}
+
+const AnimatorGraph::Clip* Animator::CurrentClip() const {
+    if (!_graph || _state < 0)
+        return nullptr;
+    const int clip = _graph->States()[_state].clip;
+    return clip >= 0 ? &_graph->Clips()[clip] : nullptr;
+}
+
+double Animator::StateSpeed() const {
+    const AnimatorGraph::State& s = _graph->States()[_state];
+    double speed = static_cast<double>(s.speed) * _speed;
+    if (s.speedParameter >= 0)
+        speed *= std::max(0.0f, _floats[s.speedParameter]);
+    return speed;
+}
+
+double Animator::Now() const {
+    return GetWorld().GetTime().GameTime();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame.
+// ---------------------------------------------------------------------------------------------
+void Animator::Advance(double now) {
+    double remaining = std::max(0.0, now - _clock);  // [Units: s of game time]
+    _clock = now;
+    if (!_graph || _state < 0)
+        return;
+    int transitions = 0;
+    for (;;) {
+        if (_fresh) {
+            _fresh = false;
+            if (!FireEvents(_time, _time, true))
+                return;
+        }
+        if (transitions < kMaxTransitionsPerFrame && TakeTransition()) {
+            ++transitions;
+            continue;
+        }
+        const double speed = StateSpeed();
+        if (remaining <= 0.0 || speed <= 0.0)
+            break;
+        double step = remaining * speed;  // [Units: s of state time]
+        bool cut = false;
+        if (transitions < kMaxTransitionsPerFrame) {
+            // Stop at an exit time inside this frame so that the transition happens at its moment.
+            const double exit = NextExitTime();
+            if (exit < _time + step) {
+                step = exit - _time;
+                cut = true;
+            }
+        }
+        const double from = _time;
+        _time += step;
+        remaining = cut ? remaining - step / speed : 0.0;
+        if (!FireEvents(from, _time, false))
+            return;
+        // Round again: a transition due now (an exit time just reached, a trigger an event set) is
+        // taken in this frame; with no time left the loop then ends.
+    }
+    ApplyPose();
+}
+
+bool Animator::Holds(const AnimatorGraph::Transition& t) const {
+    if (t.trigger >= 0 && !_triggers[t.trigger])
+        return false;
+    if (t.exitTime >= 0.0f) {
+        const AnimatorGraph::Clip* clip = CurrentClip();
+        const double length = clip ? clip->length : 0.0;
+        if (length > 0.0 ? _time + kSlack < t.exitTime * length : (_fresh && t.exitTime > 0.0f))
+            return false;
+    }
+    for (const AnimatorGraph::Condition& c : t.conditions) {
+        const float v = _floats[c.parameter];
+        if (c.mode == FloatCondition::Mode::Greater ? !(v > c.threshold) : !(v < c.threshold))
+            return false;
+    }
+    return true;
+}
+
+bool Animator::TakeTransition() {
+    const AnimatorGraph::Transition* taken = nullptr;
+    for (const AnimatorGraph::Transition& t : _graph->AnyState()) {
+        if (t.to == _state && !t.canTransitionToSelf)
+            continue;
+        if (Holds(t)) {
+            taken = &t;
+            break;
+        }
+    }
+    if (!taken) {
+        for (const AnimatorGraph::Transition& t : _graph->States()[_state].transitions) {
+            if (Holds(t)) {
+                taken = &t;
+                break;
+            }
+        }
+    }
+    if (!taken)
+        return false;
+    if (taken->trigger >= 0)
+        _triggers[taken->trigger] = 0;
+    Enter(taken->to, taken->offset);
+    return true;
+}
+
+double Animator::NextExitTime() const {
+    double best = std::numeric_limits<double>::infinity();
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    if (!clip || clip->length <= 0.0f)
+        return best;
+    auto consider = [&](const std::vector<AnimatorGraph::Transition>& list) {
+        for (const AnimatorGraph::Transition& t : list) {
+            if (t.exitTime < 0.0f)
+                continue;
+            const double at = static_cast<double>(t.exitTime) * clip->length;
+            if (at > _time + kSlack && at < best)
+                best = at;
+        }
+    };
+    consider(_graph->AnyState());
+    consider(_graph->States()[_state].transitions);
+    return best;
+}
+
+bool Animator::FireEvents(double from, double to, bool includeFrom) {
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    if (!clip || clip->events.empty())
+        return true;
+    // Both ends are moved by the same slack, so consecutive frames still split the timeline without a
+    // gap or an overlap, and an event at the very end is reached by a sum of deltas a hair short of it.
+    auto inRange = [&](double t, double lo, double hi, bool closed) {
+        return t <= hi + kSlack && (closed ? t >= lo - kSlack : t > lo + kSlack);
+    };
+    // A handler may change the state, and with it the clip; this call then returns at once, so the
+    // clip's events stay valid while they are walked.
+    const std::vector<AnimationEvent>& events = clip->events;
+    const double length = clip->length;
+    if (!clip->loop) {
+        // A clip that does not loop holds at its end: nothing past it fires, and its end fires once.
+        const double lo = std::min(from, length), hi = std::min(to, length);
+        if (hi < lo || (hi == lo && !includeFrom))
+            return true;
+        for (const AnimationEvent& e : events) {
+            if (e.time > hi + kSlack)
+                break;
+            if (inRange(e.time, lo, hi, includeFrom) && !Fire(e.function))
+                return false;
+        }
+        return true;
+    }
+    long long first = static_cast<long long>(std::floor((from - kSlack) / length));
+    const long long last = static_cast<long long>(std::floor((to + kSlack) / length));
+    if (last - first > kMaxLoopsPerFrame) {
+        first = last - kMaxLoopsPerFrame;
+        from = static_cast<double>(first) * length;
+        includeFrom = true;
+    }
+    for (long long k = first; k <= last; ++k) {
+        const double base = static_cast<double>(k) * length;
+        for (const AnimationEvent& e : events) {
+            const double t = base + e.time;
+            if (t > to + kSlack)
+                break;
+            if (inRange(t, from, to, includeFrom) && !Fire(e.function))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Animator::Fire(const std::string& name) {
+    // The handler may destroy this animator's object; the memory stays until the end of the frame, so
+    // reading our own fields here is safe, but nothing more may be done once the Ref reads empty.
+    const Ref<Animator> self(this);
+    const std::uint64_t serial = _playSerial;
+    bool goOn = true;
+    ++_dispatching;
+    for (std::size_t i = 0; i < _handlers.size(); ++i) {
+        Handler& h = _handlers[i];
+        if (h.removed || h.name != name || Lost(h.owner) || !h.call)
+            continue;
+        h.call();
+        if (!self || !IsActiveAndEnabled() || _playSerial != serial) {
+            goOn = false;
+            break;
+        }
+    }
+    if (--_dispatching == 0)
+        std::erase_if(_handlers, [](const Handler& h) { return h.removed; });
+    return goOn;
+}
+
+void Animator::ApplyPose() {
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    if (!clip || clip->tracks.empty())
+        return;
+    double t = std::min(_time, static_cast<double>(clip->length));
+    if (clip->loop) {
+        t = std::fmod(_time, static_cast<double>(clip->length));
+        if (t < 0.0)
+            t += clip->length;
+    }
+    const float time = static_cast<float>(t);
+    const std::vector<Ref<SceneObject>>& targets = Bindings(_graph->States()[_state].clip);
+    for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
+        SceneObject* o = targets[i].Get();
+        if (!o)
+            continue;
+        const AnimationTrack& track = clip->tracks[i];
+        Transform& x = o->GetTransform();
+        switch (track.property) {
+            case TrackProperty::LocalPosition:
+                x.SetLocalPosition(glm::vec3(SampleLinear(track, time)));
+                break;
+            case TrackProperty::LocalRotation:
+                x.SetLocalRotation(SampleRotation(track, time));
+                break;
+            case TrackProperty::LocalEulerAngles:
+                x.SetLocalEulerAngles(glm::vec3(SampleLinear(track, time)));
+                break;
+            case TrackProperty::LocalScale:
+                x.SetLocalScale(glm::vec3(SampleLinear(track, time)));
+                break;
+            case TrackProperty::Active:
+                o->SetActive(SampleStep(track, time).x != 0.0f);
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bindings and handlers.
+// ---------------------------------------------------------------------------------------------
+const std::vector<Ref<SceneObject>>& Animator::Bindings(int clip) {
+    if (!_bound[clip]) {
+        std::vector<Ref<SceneObject>>& list = _bindings[clip];
+        list.clear();
+        for (const AnimationTrack& track : _graph->Clips()[clip].tracks)
+            list.emplace_back(Resolve(track.path));
+        _bound[clip] = 1;
+    }
+    return _bindings[clip];
+}
+
+SceneObject* Animator::Resolve(const std::string& path) const {
+    SceneObject* root = &Object();
+    if (path.empty())
+        return root;
+    if (path.find('/') == std::string::npos) {
+        for (SceneObject* child : root->Children()) {
+            if (!child->IsDestroyed() && child->Name() == path)
+                return child;
+        }
+        return root->FindChild(path);
+    }
+    SceneObject* current = root;
+    std::size_t begin = 0;
+    while (current && begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string_view part(path.data() + begin, end - begin);
+        SceneObject* next = nullptr;
+        for (SceneObject* child : current->Children()) {
+            if (!child->IsDestroyed() && child->Name() == part) {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+        begin = end + 1;
+    }
+    return current;
+}
+
+void Animator::Rebind() {
+    std::fill(_bound.begin(), _bound.end(), 0);
+}
+
+void Animator::On(std::string name, std::function<void()> handler, Trackable* owner) {
+    Handler h;
+    h.name = std::move(name);
+    h.call = std::move(handler);
+    if (owner)
+        h.owner = Ref<Trackable>(owner);
+    _handlers.push_back(std::move(h));
+}
+
+void Animator::Off(std::string_view name) {
+    for (Handler& h : _handlers) {
+        if (h.name == name)
+            h.removed = true;
+    }
+    if (_dispatching == 0)
+        std::erase_if(_handlers, [](const Handler& h) { return h.removed; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life.
+// ---------------------------------------------------------------------------------------------
+void Animator::OnCreate() {
+    _system = &GetWorld().GetSystem<AnimatorSystem>();
+    _system->Add(*this);
+    _clock = Now();
+}
+
+void Animator::OnEnable() {
+    // Time spent disabled does not count.
+    _clock = Now();
+}
+
+void Animator::OnDestroy() {
+    if (_system)
+        _system->Remove(*this);
+    _system = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#pragma once
+// Plays an animator graph on its object: one layer of named states with clips, switched by triggers,
+// float conditions and exit times, posing the object's children and calling the operations that
+// components registered when the clip passes an event.
+//
+// Timing rules:
+// - Game time: the time scale applies. The animator advances once a frame, in the animators' slot.
+// - Events fire for every event time in (previous time, now], wrapping at a loop's end, so a slow frame
+//   never skips one. A state's start time itself counts as reached when the state is entered (by Play
+//   or a transition), so an event at time 0 of a clip fires on the first frame the clip plays.
+// - Play starts the state at the moment it is called, like a tween or a routine started there: from a
+//   click handler (before the frame's time step) the state advances by that whole frame, from a frame
+//   tick by nothing until the next frame, from an animation event on the next frame.
+// - A transition whose exit time falls inside a frame happens at that moment; the rest of the frame is
+//   played in the next state (the end event of "Start" fires, then "Idle" runs on).
+// - Transitions switch at once, without blending. Triggers stay set until a transition consumes them
+//   or ResetTrigger clears them.
+// - A disabled animator, or one on an inactive object, neither advances nor fires; on enabling it goes
+//   on from where it stopped.
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimatorGraph.h"
+#include "platform/anim/AnimatorSystem.h"
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class Animator : public Component {
+    PARKLOOP_COMPONENT(Animator)
+public:
+    /// Play's layer when none is given; only layer 0 exists.
+    static constexpr int kDefaultLayer = -1;
+    /// Play's time when none is given: a state already playing goes on, another starts at its beginning.
+    static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorGraph> graph);
+    /// A copy plays the same graph from the same state with the same parameters; its children are bound
+    /// afresh and it has no event handlers (the copied components register their own).
+    Animator(const Animator& other);
+
+    /// Replaces the graph; parameters take their defaults and the default state starts.
+    void SetGraph(std::shared_ptr<const AnimatorGraph> graph);
+    const AnimatorGraph* Graph() const { return _graph.get(); }
+
+    // --- parameters ---
+    /// Unknown names are ignored.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    /// 0 for an unknown name.
+    float GetFloat(std::string_view name) const;
+
+    // --- states ---
+    /// Plays `state` on layer 0 from `normalizedTime` (0 its start, 1 its end). Layers other than 0 (and
+    /// kDefaultLayer) do not exist; playing on them, or an unknown state, does nothing and returns false.
+    bool Play(std::string_view state, int layer = kDefaultLayer, float normalizedTime = kKeepTime);
+    std::string_view CurrentStateName() const;
+    bool IsInState(std::string_view state) const;
+    /// Time in the current state, counted on across loops: 2.5 is halfway through a loop's third round.
+    double NormalizedTime() const;
+    /// [Units: s of state time since the state began]
+    double StateTime() const { return _time; }
+
+    /// Overall playback speed. [Limit: >= 0]
+    float Speed() const { return _speed; }
+    void SetSpeed(float speed) { _speed = speed > 0.0f ? speed : 0.0f; }
+
+    // --- events ---
+    /// Registers `handler` for the animation events named `name`. Every handler of a name runs, in
+    /// registration order. With an `owner` the handler is skipped once the owner is destroyed.
+    void On(std::string name, std::function<void()> handler, Trackable* owner = nullptr);
+    void Off(std::string_view name);
+
+    /// Looks the animated children up again (after the hierarchy under the animator changed).
+    void Rebind();
+
+    /// Advances to game time `now`; called by AnimatorSystem.
+    void Advance(double now);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    friend class AnimatorSystem;
+
+    struct Handler {
+        std::string name;
+        std::function<void()> call;
+        Ref<Trackable> owner;
+        bool removed = false;
+    };
+
+    void Enter(int state, float normalizedTime);
+    bool TakeTransition();
+    bool Holds(const AnimatorGraph::Transition& t) const;
+    /// State time of the next exit time after now, or infinity.
+    double NextExitTime() const;
+    /// Fires the events between two state times; false when a handler destroyed, stopped or replayed
+    /// this animator.
+    bool FireEvents(double from, double to, bool includeFrom);
+    bool Fire(const std::string& name);
+    void ApplyPose();
+    const std::vector<Ref<SceneObject>>& Bindings(int clip);
+    SceneObject* Resolve(const std::string& path) const;
+    double Now() const;
+    double StateSpeed() const;
+    const AnimatorGraph::Clip* CurrentClip() const;
+
+    std::shared_ptr<const AnimatorGraph> _graph;
+    std::vector<float> _floats;
+    std::vector<unsigned char> _triggers;
+    int _state = -1;
+    /// [Units: s of state time]
+    double _time = 0.0;
+    bool _fresh = false;  // entered and its start events not yet fired
+    float _speed = 1.0f;
+    /// Game time up to which the animator has advanced. [Units: s]
+    double _clock = 0.0;
+    std::uint64_t _playSerial = 0;  // bumped by every Play, so an event handler's Play is noticed
+    std::vector<std::vector<Ref<SceneObject>>> _bindings;  // per clip, per track; built on first use
+    std::vector<unsigned char> _bound;
+    std::deque<Handler> _handlers;  // a deque: a handler may register another while it runs
+    int _dispatching = 0;
+    AnimatorSystem* _system = nullptr;
+    std::size_t _systemIndex = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "AnimTestWorld.h"
+
+using namespace platform;
+using namespace platform::testing;
+
+namespace {
+AnimationTrack Track(std::string path, TrackProperty property, std::vector<Keyframe> keys) {
+    AnimationTrack t;
+    t.path = std::move(path);
+    t.property = property;
+    t.keys = std::move(keys);
+    return t;
+}
+
+bool Near(glm::vec3 a, glm::vec3 b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
+
+/// Wheel moves along x and turns about y, the body shrinks, and the body hides in the second half.
+AnimatorController Drive() {
+    AnimatorController c;
+    c.clips = {Clip(
+        "Drive", 1.0f, false, {},
+        {
+            Track("Body/Wheel", TrackProperty::LocalPosition,
+                  {{0.2f, {0, 0, 0, 0}}, {0.6f, {2, 0, 0, 0}}, {1.0f, {2, 4, 0, 0}}}),
+            Track("Wheel", TrackProperty::LocalEulerAngles, {{0.0f, {0, 0, 0, 0}}, {1.0f, {0, 90, 0, 0}}}),
+            Track("Body", TrackProperty::LocalScale, {{0.0f, {1, 1, 1, 0}}, {1.0f, {3, 1, 1, 0}}}),
+            Track("Body", TrackProperty::Active, {{0.0f, {1, 0, 0, 0}}, {0.5f, {0, 0, 0, 0}}}),
+            Track("Missing/Child", TrackProperty::LocalPosition, {{0.0f, {9, 9, 9, 0}}}),
+        })};
+    c.states = {State("Drive", "Drive")};
+    return c;
+}
+}  // namespace
+
+TEST(AnimatorPose, KeyframesInterpolateOnChildrenByPathOrName) {
+    AnimWorld w;
+    w.Add(Drive(), {});
+    w.Steps(1, 0.1);  // before the first key: held at it
+    EXPECT_TRUE(Near(w.wheel.GetTransform().LocalPosition(), {0, 0, 0}));
+    w.Steps(3, 0.1);  // 0.4 s: halfway between the keys at 0.2 and 0.6
+    EXPECT_TRUE(Near(w.wheel.GetTransform().LocalPosition(), {1, 0, 0}));
+    EXPECT_NEAR(w.wheel.GetTransform().LocalEulerAngles().y, 36.0f, 1e-3f) << "found by bare name below Body";
+    EXPECT_TRUE(Near(w.body.GetTransform().LocalScale(), {1.8f, 1, 1}));
+    EXPECT_TRUE(w.body.ActiveSelf());
+    w.Steps(2, 0.1);  // 0.6 s: the on/off track switched at 0.5 without easing in
+    EXPECT_FALSE(w.body.ActiveSelf());
+    EXPECT_TRUE(Near(w.wheel.GetTransform().LocalPosition(), {2, 0, 0}));
+    w.Steps(10, 0.1);  // past the end: held at the last keys
+    EXPECT_TRUE(Near(w.wheel.GetTransform().LocalPosition(), {2, 4, 0}));
+    EXPECT_TRUE(Near(w.body.GetTransform().LocalScale(), {3, 1, 1}));
+}
+
+TEST(AnimatorPose, QuaternionKeysTurnByTheShortArc) {
+    AnimWorld w;
+    AnimatorController c;
+    const glm::quat q = glm::angleAxis(glm::radians(270.0f), glm::vec3(0, 1, 0));  // same as -90
+    c.clips = {Clip(
+        "Turn", 1.0f, false, {},
+        {Track("", TrackProperty::LocalRotation, {{0.0f, {0, 0, 0, 1}}, {1.0f, {q.x, q.y, q.z, q.w}}})})};
+    c.states = {State("Turn", "Turn")};
+    w.Add(c, {});
+    w.Steps(5, 0.1);
+    const glm::quat half = w.rig.GetTransform().LocalRotation();
+    EXPECT_NEAR(glm::degrees(glm::angle(half)), 45.0f, 1e-2f) << "the animator's own object, path \"\"";
+    EXPECT_NEAR(glm::axis(half).y, -1.0f, 1e-4f);
+}
+
+TEST(AnimatorPose, ACopyAnimatesItsOwnChildrenAndKeepsNoHandlers) {
+    AnimWorld w;
+    Animator& a = w.Add(Drive(), {});
+    int calls = 0;
+    AnimatorController withEvent = Drive();
+    withEvent.clips[0].events = {{0.0f, "Go"}};
+    a.SetGraph(MustBuild(withEvent));
+    a.On("Go", [&] { ++calls; });
+    w.rig.SetActive(false);  // a template: not playing
+
+    SceneObject& copy = w.world.Instantiate(w.rig);
+    copy.SetActive(true);
+    w.Steps(4, 0.1);
+    SceneObject* copyWheel = copy.FindChild("Wheel");
+    ASSERT_NE(copyWheel, nullptr);
+    EXPECT_TRUE(Near(copyWheel->GetTransform().LocalPosition(), {1, 0, 0}));
+    EXPECT_TRUE(Near(w.wheel.GetTransform().LocalPosition(), {0, 0, 0})) << "the template is untouched";
+    EXPECT_EQ(calls, 0) << "the template's handlers stay with the template";
+    EXPECT_EQ(w.world.GetSystem<AnimatorSystem>().Count(), 2u);
+}
