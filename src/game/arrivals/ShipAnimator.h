@@ -1,0 +1,33 @@
+#pragma once
+// The ship's animator glue: plays its states by name and reports the ends of "Start" and "Finish" to
+// the ship.
+#include <string_view>
+
+#include "platform/core/Component.h"
+
+namespace platform {
+class Animator;
+}
+
+namespace game {
+
+class Ship;
+
+class ShipAnimator : public platform::Component {
+    PARKLOOP_COMPONENT(ShipAnimator)
+public:
+    // Designer values.
+    platform::Ref<Ship> _ship;
+    platform::Ref<platform::Animator> _animator;
+
+    void PlayAnimation(std::string_view name);
+    void EndStart();
+    void EndFinish();
+
+    void RemapRefs(const platform::RefRemap& r) override;
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,155 @@
+#pragma once
+// One visitor of the park: walks from attraction to attraction in index order, queues at entrances,
+// rides a seat, pays when it leaves it, and after the last opened attraction leaves by the park exit
+// to come back by bus. Also carries its looks: level material, hat, emoji and trail.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/physics/LayerMask.h"
+
+namespace platform {
+class Collider;
+class MeshRenderer;
+class NavAgent;
+class ParticleEffect;
+}  // namespace platform
+
+namespace game {
+
+class Attraction;
+class Cell;
+class GuestAnimator;
+class RagdollGuest;
+
+class Guest : public platform::Component {
+    PARKLOOP_COMPONENT(Guest)
+public:
+    /// Animator triggers of a walking and of a standing guest.
+    static constexpr const char* WalkTrigger = "Walk";
+    static constexpr const char* IdleTrigger = "Idle";
+
+    // Designer values.
+    /// The visible body; shown while active.
+    platform::Ref<platform::SceneObject> _view;
+    /// The body's collider, on the guest layer; enabled while active so other guests' queue rays see it.
+    platform::Ref<platform::Collider> _collider;
+    platform::Ref<GuestAnimator> _guestAnimator;
+    /// Origin and forward direction of the queue rays.
+    platform::Ref<platform::SceneObject> _rayPoint;
+    /// Length of the queue rays. [Units: m] [Limit: >= 0]
+    float _rayDistance = 0.0f;
+    /// The layers the queue rays detect (the guests' collider layer).
+    platform::LayerMask _layerGuest = 0;
+    /// Where the pay-out popup is shown.
+    platform::Ref<platform::SceneObject> _moneyPoint;
+    /// The body renderer; its material shows the level.
+    platform::Ref<platform::MeshRenderer> _skin;
+    /// The hats of the figure, all hidden in the template (may be empty).
+    std::vector<platform::Ref<platform::SceneObject>> _hats;
+    /// Tint the worn hat in the body's material.
+    bool _usePlayerColorForHat = false;
+    /// Played after a ride; must hold at least one effect.
+    std::vector<platform::Ref<platform::ParticleEffect>> _happyEmoji;
+    /// Candidates while the guest is held in a queue (may be empty).
+    std::vector<platform::Ref<platform::ParticleEffect>> _sadEmoji;
+    /// Wait before the sad emoji of a held spell. [Units: s of game time] [Limit: >= 0]
+    float _delayBetweenPlaySadEmoji = 0.0f;
+    /// A speed trail behind the guest.
+    platform::Ref<platform::SceneObject> _trail;
+
+    /// The guest takes part in a running guest merge.
+    bool isMerge = false;
+
+    // Properties.
+    /// Active in the park (walking or queueing) and available for a merge.
+    bool IsFree() const { return _isFree; }
+    /// The guest level. [Limit: >= 1]
+    int LevelGuest() const { return _level; }
+    bool IsGoToExit() const { return _isGoToExit; }
+    /// The frame tick runs the guest's logic only while set.
+    bool IsActive() const { return _isActive; }
+    void SetIsActive(bool value) { _isActive = value; }
+    /// Set by the attraction on the first waiting guest while no seat is free; holds the guest.
+    bool IsFirstInQueue() const { return _isFirstInQueue; }
+    void SetIsFirstInQueue(bool value) { _isFirstInQueue = value; }
+    /// The worn hat.
+    int HatIndex() const { return _hatIndex; }
+    void SetHatIndex(int index) { _hatIndex = index; }
+    /// Index of the attraction the guest heads for or rides.
+    int CurrentIndex() const { return _currentIndex; }
+    void SetCurrentIndex(int index) { _currentIndex = index; }
+    /// The seat the guest rides in, or nullptr.
+    game::Cell* CurrentCell() const { return _cell.Get(); }
+
+    // Walking, queueing, riding, paying, leaving.
+    /// Starts walking towards the attraction _currentIndex, or the park exit when it is not open.
+    void Activate();
+    /// Hides and stops the guest.
+    void Deactivate();
+    /// Starts the ride in `cell`: hidden at the attraction's exit point for its wait time, then paid.
+    void WaitForExitFromAttraction(game::Cell* cell);
+    /// Ends the ride at once (its seat is merged away): pays at the seat's level now and walks on.
+    void StopWaitAttractionExit();
+    /// Back to the bus, or on to the final exit while the player looks at the guest's unopened
+    /// attraction.
+    void LeavePark();
+    /// The guest's position lies inside the main camera's view.
+    bool IsVisible() const;
+
+    // Looks.
+    /// Sets level and body material from the level table (clamped at its top); with `merge` re-dresses
+    /// the worn hat.
+    void UpdateBuyerByLevel(int level, bool merge);
+    void UpdateBuyerLevel();
+    /// Wears a random hat.
+    void ChooseHat();
+    /// Wears hat `index`.
+    void LoadHat(int index);
+    void ActivateHat();
+    void ChangeHatColor();
+    /// Restarts the sad-emoji routine.
+    void PlaySadEmoji();
+    /// Shows or hides the trail until the next late tick.
+    void OnOffTrail(bool on);
+
+    void RemapRefs(const platform::RefRemap& r) override;
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
+
+private:
+    /// Holds the guest behind the one in front (three rays) or at the head of the line.
+    void TryQueue();
+    /// The pay-out of the ride in _cell.
+    void RemoveCell();
+    platform::Routine IExitFromAttraction();
+    platform::Routine IPlaySadEmoji();
+    platform::Routine IPlayHappyEmoji();
+
+    platform::Ref<platform::NavAgent> _agent;
+    platform::Ref<game::Cell> _cell;
+    int _currentIndex = 0;
+    platform::Ref<Attraction> _currentAttraction;
+    bool _isGoToAttraction = false;
+    bool _isGoToExit = false;
+    bool _isCanOff = false;
+    int _level = 1;
+    /// The agent's speed at creation: the walking speed. [Units: m/s]
+    float _agentStartSpeed = 0.0f;
+    platform::Ref<RagdollGuest> _ragdollGuest;
+    bool _isFree = false;
+    bool _isActive = false;
+    bool _isFirstInQueue = false;
+    bool _isWait = false;
+    platform::RoutineHandle _waitExit;
+    /// Copied from the level record with the level; nothing reads it.
+    int _price = 0;
+    int _hatIndex = 0;
+    platform::RoutineHandle _playSadEmoji;
+    platform::Ref<platform::ParticleEffect> _currentSadParticle;
+    platform::Ref<platform::ParticleEffect> _currentHappyParticle;
+};
+
+}  // namespace game

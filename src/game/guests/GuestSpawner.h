@@ -1,0 +1,59 @@
+#pragma once
+// Owns every guest of the level: creates guests and sends them in by bus or toilet, recycles guests that
+// left the park through the bus, picks three guests for a merge, and saves and loads the guest list.
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+class Guest;
+class Level;
+
+class GuestSpawner : public platform::Component {
+    PARKLOOP_COMPONENT(GuestSpawner)
+public:
+    static inline GuestSpawner* Instance = nullptr;
+
+    // Designer values.
+    /// Every guest is a copy of it.
+    platform::Ref<platform::SceneObject> _guestTemplate;
+    /// The highest guest level set since the level started; never decreases.
+    int maxBuyerLevel = 0;
+
+    /// Set by the game manager right after Load at level start; no rule reads it.
+    bool IsActive = false;
+
+    /// Every guest of the level, in the order of creation; a position is a slot of the saved list.
+    const std::vector<platform::Ref<Guest>>& GuestsList() const { return _guestsList; }
+
+    void Load();
+    void Save();
+    /// A new guest of `level` arrives by bus; isLoad wears the stored hat and saves nothing.
+    Guest* CreateGuestBus(int level, int hatIndex, bool isLoad);
+    /// A new guest of `level` enters by the current attraction's toilet; only `level` is used.
+    Guest* CreateGuestToilet(int level, int hatIndex, bool isLoad);
+    void ActivateGuestBus(Guest* guest);
+    /// A guest that left the park goes back onto the bus; only `guest` is used.
+    void AddInactiveBuyer(Guest* guest, bool isCreateNew);
+    /// Three free guests of the highest level that has three, earliest first; empty when none.
+    std::vector<platform::Ref<Guest>> TakeBuyersForMerge() const;
+    void RemoveBuyer(Guest* guest);
+    void UpdateMaxLevel(int level);
+    /// A new attraction is open: guests heading for the exit turn towards it.
+    void AddNewAttraction();
+
+    void RemapRefs(const platform::RefRemap& r) override;
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+private:
+    /// The level object whose Index numbers the save keys; taken from Level::Instance at creation.
+    platform::Ref<Level> _level;
+    std::vector<platform::Ref<Guest>> _guestsList;
+};
+
+}  // namespace game
