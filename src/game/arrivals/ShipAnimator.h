@@ -28,6 +28,13 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    /// Registers the end events with the animator once per animator (a copy registers with its own).
+    void BindAnimator();
+
+    /// The animator the end events are registered with; not remapped, so a copy registers afresh.
+    platform::Ref<platform::Animator> _boundAnimator;
 };
 
 }  // namespace game
