@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "game/core/GameData.h"
+#include "game/core/HudHooks.h"
 #include "game/core/Prefs.h"
 #include "game/core/StoreKeys.h"
 #include "game/core/UIManager.h"
@@ -117,11 +118,16 @@ void GameManager::OnLevelFinished(bool success) {
 // --- coins ---
 void GameManager::AddCoins(int coins) {
     SetCoins(SaturatingAdd(Coins(), coins));
+    // The counter first (a gain pulses it), then every subscriber.
+    HudHooks& hud = Hud(GetWorld());
+    hud.PlayCoinsAnimation();
+    hud.UpdateCoinsText();
     OnUpdateMoney.Invoke();
 }
 
 void GameManager::RemoveCoins(int coins) {
     SetCoins(SaturatingAdd(Coins(), -static_cast<long long>(coins)));
+    Hud(GetWorld()).UpdateCoinsText();  // spending changes the number without a pulse
     OnUpdateMoney.Invoke();
 }
 

@@ -46,6 +46,10 @@ public:
     HudHook<> TryActiveButtons;
     /// UIBuyAttraction.UpdatePrice: the purchase button shows the price of the next attraction.
     HudHook<> UpdatePrice;
+    /// UICoins.PlayAnimationScale: the coin counter pulses (every gain).
+    HudHook<> PlayCoinsAnimation;
+    /// UICoins.UpdateText: the coin counter shows the stored balance (every change).
+    HudHook<> UpdateCoinsText;
 };
 
 inline HudHooks& Hud(platform::World& world) {

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "game/core/HudHooks.h"
 
 using namespace game;
 using namespace game::testing;
@@ -123,6 +124,19 @@ TEST_F(CoreFixture, SpaceAndQInOneFrameAddOneThousandAndOneWithTwoNotifications)
     EXPECT_EQ(seen, (std::vector<int>{1050, 1051})) << "each addition notifies after the store holds it";
     Frames(1);
     EXPECT_EQ(manager->Coins(), 1051) << "keys count only in the frame they went down";
+}
+
+TEST_F(CoreFixture, TheCoinCounterHearsOfAChangeBeforeTheSubscribersAndPulsesOnlyOnGains) {
+    Build();
+    Frames(1);
+    std::vector<std::string> calls;
+    HudHooks& hud = Hud(world);
+    hud.PlayCoinsAnimation.Set([&] { calls.push_back("pulse"); });
+    hud.UpdateCoinsText.Set([&] { calls.push_back("text " + std::to_string(manager->Coins())); });
+    manager->OnUpdateMoney.Subscribe([&] { calls.push_back("notify"); });
+    manager->AddCoins(5);
+    manager->RemoveCoins(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pulse", "text 55", "notify", "text 52", "notify"}));
 }
 
 TEST_F(CoreFixture, MoneyNotificationsRunInSubscriptionOrderAndStopAfterUnsubscribe) {
