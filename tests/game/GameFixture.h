@@ -208,13 +208,24 @@ struct GameFixture : ::testing::Test {
             static_cast<GameManager*>(&world.CreateObject("GameManager", scene).AddComponent(std::move(gm)));
     }
 
-    /// Builds (unless done) and wakes the scene, then runs the first frame: the level copy exists and
-    /// the park has opened its attractions. The seats load on the next frame, before its ticks.
+    /// Builds (unless done) and wakes the scene, then steps the few frames of start-up: the game
+    /// manager makes the level copy, the park opens its attractions, and the opened attractions load
+    /// their seats. Returns with every opened attraction past its first frame.
     void Start() {
         if (!scene)
             Build();
         scene->SetActive(true);
-        world.Step(kFrame);
+        const bool started = StepUntil(
+            [this] {
+                if (!Park() || !Park()->HasStarted())
+                    return false;
+                for (const auto& a : Park()->AttractionsList())
+                    if (a && a->Object().ActiveInHierarchy() && !a->HasStarted())
+                        return false;
+                return true;
+            },
+            10);
+        ASSERT_TRUE(started) << "the fixture park did not start";
     }
 
     void Frames(int n) {
@@ -230,6 +241,19 @@ struct GameFixture : ::testing::Test {
         return done();
     }
     void PressKey(platform::Key key) { world.GetInput().PressKey(key); }
+
+    /// A guest copied from the template as the spawner copies one, of `level`, placed at `at` and held
+    /// (hidden, not walking), in no vehicle and no list: for tests that hand it around themselves.
+    Guest* MakeHeldGuest(int level = 1, glm::vec3 at = glm::vec3(0.0f)) {
+        const SceneObject* original = Spawner()->_guestTemplate.Get();
+        SceneObject& copy = world.Instantiate(*original, &LevelCopy()->Object());
+        copy.GetTransform().SetPosition(at);
+        copy.SetActive(true);
+        Guest* guest = copy.GetComponent<Guest>();
+        guest->UpdateBuyerByLevel(level, false);
+        guest->Deactivate();
+        return guest;
+    }
 
 private:
     static void Place(SceneObject& o, glm::vec3 local) { o.GetTransform().SetLocalPosition(local); }
