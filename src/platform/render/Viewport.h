@@ -10,8 +10,9 @@ namespace platform {
 class Viewport : public FrameSystem {
 public:
     static constexpr FrameSlot Slot = FrameSlot::None;
-    /// The portrait screen the game is laid out for. [Units: screen px]
-    static constexpr glm::vec2 DefaultSize{540.0f, 960.0f};
+    /// The portrait screen of a headless run: the same as the HUD's default (UISystem), so that a world
+    /// point converted to the screen lands on the HUD where it should. [Units: screen px]
+    static constexpr glm::vec2 DefaultSize{1080.0f, 1920.0f};
 
     explicit Viewport(World&) {}
 

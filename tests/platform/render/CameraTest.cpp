@@ -20,7 +20,7 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const std
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-/// A camera at `position` looking at `target`, fov 60, clip 0.5..100, on the portrait screen.
+/// A camera at `position` looking at `target`, fov 60, clip 0.5..100, on the default 9:16 screen.
 Camera& MakeCamera(World& world, glm::vec3 position, glm::vec3 target) {
     SceneObject& o = world.CreateObject("camera");
     o.GetTransform().SetPosition(position);
@@ -45,7 +45,7 @@ TEST(CameraFrustum, SignedDistanceToEveryPlaneDecidesVisibility) {
     Camera& camera = MakeCamera(world, eye, glm::vec3(0.0f));
     const Transform& t = camera.GetTransform();
     const float halfV = std::tan(glm::radians(30.0f));
-    const float halfH = halfV * (540.0f / 960.0f);
+    const float halfH = halfV * (9.0f / 16.0f);
 
     const std::vector<VisibilityCase> cases = {
         {"straight ahead", {0, 0, 10}, true},
@@ -122,7 +122,7 @@ TEST(CameraScreen, FollowsTheViewportSize) {
 TEST(CameraScreen, ScreenPointRaysPassBackThroughThePixel) {
     World world;
     Camera& camera = MakeCamera(world, glm::vec3(2.0f, 9.0f, -7.0f), glm::vec3(0.0f));
-    const std::vector<glm::vec2> pixels = {{270, 480}, {0, 0}, {540, 960}, {100, 800}, {500, 30}};
+    const std::vector<glm::vec2> pixels = {{540, 960}, {0, 0}, {1080, 1920}, {200, 1600}, {1000, 60}};
     for (glm::vec2 px : pixels) {
         const ViewRay ray = camera.ScreenPointToRay(px);
         EXPECT_NEAR(glm::length(ray.Direction), 1.0f, 1e-5f);
