@@ -1,0 +1,37 @@
+#include "frontend/GlTexture.h"
+
+namespace frontend {
+
+GlTexture::~GlTexture() {
+    if (_id)
+        glDeleteTextures(1, &_id);
+}
+
+void GlTexture::Sync(const std::vector<std::uint8_t>& pixels, int width, int height, int channels,
+                     std::uint64_t version, bool mipmaps) {
+    if (_id && version == _version)
+        return;
+    if (!_id) {
+        glGenTextures(1, &_id);
+        glBindTexture(GL_TEXTURE_2D, _id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, _id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+    const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+    if (mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    _version = version;
+}
+
+void GlTexture::Bind(int unit) const {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, _id);
+}
+
+}  // namespace frontend

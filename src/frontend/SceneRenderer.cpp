@@ -1,0 +1,365 @@
+#include "frontend/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+
+#include "frontend/PrimitiveMesh.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScene.h"
+
+namespace frontend {
+
+using platform::MeshKind;
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aCap;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProjection;
+uniform int uCapsule;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+flat out float vEmission;
+void main() {
+    vec3 p = aPosition;
+    vec3 n = aNormal;
+    if (uCapsule == 1) {
+        // Keep the caps round: shift them apart by the length the diameter leaves over.
+        float k = clamp(iParams.y, 0.001, 1.0);
+        p.y = p.y * k + aCap * (0.5 - 0.5 * k);
+        n.y = n.y / k;
+    }
+    mat3 m = mat3(iModel);
+    // For a model made of rotation and scale the inverse transpose is m scaled by 1 / scale^2.
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (n / max(s2, vec3(1e-12)));
+    vColor = iColor;
+    vEmission = iParams.x;
+    vec4 world = iModel * vec4(p, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+flat in float vEmission;
+uniform vec3 uEye;
+uniform vec3 uSky;
+uniform vec2 uFog;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uUnlit;
+uniform int uEmissive;
+out vec4 fragColor;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+void main() {
+    vec3 base = ToLinear(vColor.rgb);
+    vec3 c = base;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        // Wrapped light keeps the shaded side of the toys from going flat and dark.
+        float sun = max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
+        vec3 ambient = mix(ToLinear(uGroundAmbient), ToLinear(uSkyAmbient), n.y * 0.5 + 0.5);
+        c = base * (ambient + ToLinear(uSunColor) * sun);
+    }
+    if (uEmissive == 1) c += base * vEmission;
+    // Far ground melts into the sky instead of ending in a hard horizon.
+    float haze = smoothstep(uFog.x, uFog.y, distance(vWorld, uEye));
+    c = mix(c, ToLinear(uSky), haze);
+    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iFootprint;
+layout(location = 2) in float iAlpha;
+uniform mat4 uViewProjection;
+uniform float uGround;
+out vec2 vLocal;
+out float vAlpha;
+void main() {
+    vLocal = aCorner;
+    vAlpha = iAlpha;
+    vec3 p = vec3(iFootprint.x + aCorner.x * iFootprint.z, uGround, iFootprint.y + aCorner.y * iFootprint.w);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+in vec2 vLocal;
+in float vAlpha;
+out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r));
+    if (a <= 0.0) discard;
+    fragColor = vec4(0.05, 0.07, 0.12, a);
+}
+)";
+
+float Length3(const glm::vec4& column) {
+    return std::sqrt(column.x * column.x + column.y * column.y + column.z * column.z);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (Mesh& m : _meshes) {
+        glDeleteVertexArrays(1, &m.Vao);
+        glDeleteBuffers(1, &m.Vertices);
+        glDeleteBuffers(1, &m.Indices);
+    }
+    glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteVertexArrays(1, &_shadowVao);
+    glDeleteBuffers(1, &_shadowQuad);
+    glDeleteBuffers(1, &_shadowBuffer);
+}
+
+bool SceneRenderer::Init(std::string* error) {
+    if (!_meshProgram.Build("mesh", kMeshVertex, kMeshFragment, error) ||
+        !_shadowProgram.Build("blob shadow", kShadowVertex, kShadowFragment, error))
+        return false;
+    glGenBuffers(1, &_instanceBuffer);
+    for (int k = 0; k < KindCount; ++k) {
+        const MeshData data = BuildPrimitiveMesh(static_cast<MeshKind>(k));
+        Mesh& m = _meshes[k];
+        glGenVertexArrays(1, &m.Vao);
+        glGenBuffers(1, &m.Vertices);
+        glGenBuffers(1, &m.Indices);
+        glBindVertexArray(m.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                     data.Vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
+                     data.Indices.data(), GL_STATIC_DRAW);
+        m.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+
+    // Blob shadows: one unit quad, one instance per shadow.
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &_shadowVao);
+    glGenBuffers(1, &_shadowQuad);
+    glGenBuffers(1, &_shadowBuffer);
+    glBindVertexArray(_shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Shadow));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Shadow, Footprint)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Shadow, Alpha)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::Camera& camera,
+                           const SceneLighting& light) {
+    for (auto& b : _batches) b.clear();
+    _shadows.clear();
+    const platform::Frustum frustum = camera.FrustumPlanes();
+    const glm::vec3 eye = camera.GetTransform().Position();
+    const glm::vec3 forward = camera.GetTransform().Forward();
+    const float fade = light.ShadowFadeHeight > 0.0f ? light.ShadowFadeHeight : 1.0f;
+    const glm::vec3 sun = glm::normalize(light.SunDirection);
+    // Ground offset per metre of height, away from the sun; a low sun is capped so shadows stay near.
+    const glm::vec2 sunLean = -glm::vec2(sun.x, sun.z) / std::max(sun.y, 0.5f);
+
+    for (const platform::MeshRenderer* r : scene.Renderers()) {
+        const glm::vec3 size = r->Size();
+        const glm::mat4 model =
+            glm::scale(glm::translate(r->GetTransform().LocalToWorld(), r->Offset()), size);
+        const glm::vec3 centre(model[3]);
+        const float l0 = Length3(model[0]), l1 = Length3(model[1]), l2 = Length3(model[2]);
+        const float radius = 0.5f * std::sqrt(l0 * l0 + l1 * l1 + l2 * l2);
+
+        if (r->CastsShadow() && r->Kind() != MeshKind::Plane) {
+            // The footprint and lowest point of the box the shape fills.
+            const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
+                                           glm::abs(glm::vec3(model[2])));
+            const float above = centre.y - half.y - light.GroundHeight;
+            const float alpha = light.ShadowStrength * std::clamp(1.0f - above / fade, 0.0f, 1.0f);
+            // Pushed a little away from the sun, as a real shadow would fall, so it shows beside the object.
+            const glm::vec2 lean = sunLean * (centre.y - light.GroundHeight) * 0.5f;
+            const glm::vec2 at(centre.x + lean.x, centre.z + lean.y);
+            const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
+            if (alpha > 0.0f && centre.y >= light.GroundHeight &&
+                frustum.IntersectsSphere({at.x, light.GroundHeight, at.y}, reach))
+                _shadows.push_back({glm::vec4(at, half.x * 1.5f, half.z * 1.5f), alpha});
+        }
+        if (!frustum.IntersectsSphere(centre, radius)) {
+            ++_stats.Culled;
+            continue;
+        }
+        const platform::Material& m = r->GetMaterial();
+        const float capsuleRatio = size.y > 0.0f ? std::min(size.x, size.z) / size.y : 1.0f;
+        const float depth = glm::dot(centre - eye, forward);
+        const int batch = static_cast<int>(r->Kind()) * platform::Material::FlagCombinations + m.FlagBits();
+        _batches[batch].push_back({model, m.Color, glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)});
+    }
+}
+
+void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Camera& camera,
+                         const SceneLighting& light) {
+    _stats = {};
+    Gather(scene, camera, light);
+
+    // One upload for every batch; each draw points its instance attributes at its own range.
+    _upload.clear();
+    std::array<std::size_t, BatchCount> first{};
+    for (int b = 0; b < BatchCount; ++b) {
+        std::vector<Instance>& list = _batches[b];
+        if ((b % platform::Material::FlagCombinations) & 2) {  // transparent: far to near
+            std::sort(list.begin(), list.end(),
+                      [](const Instance& x, const Instance& y) { return x.Params.z > y.Params.z; });
+        }
+        first[b] = _upload.size();
+        _upload.insert(_upload.end(), list.begin(), list.end());
+    }
+    const glm::mat4 viewProjection = camera.ViewProjection();
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_upload.size() * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    if (!_upload.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_upload.size() * sizeof(Instance)),
+                        _upload.data());
+
+    _meshProgram.Use();
+    _meshProgram.Set("uViewProjection", viewProjection);
+    _meshProgram.Set("uSunDirection", glm::normalize(light.SunDirection));
+    _meshProgram.Set("uSunColor", light.SunColor);
+    _meshProgram.Set("uSkyAmbient", light.SkyAmbient);
+    _meshProgram.Set("uGroundAmbient", light.GroundAmbient);
+    _meshProgram.Set("uEye", camera.GetTransform().Position());
+    _meshProgram.Set("uSky", glm::vec3(light.SkyColor));
+    _meshProgram.Set("uFog", glm::vec2(light.HazeStart, std::max(light.HazeEnd, light.HazeStart + 1.0f)));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    // Meshes are wound counter-clockwise seen from outside in a right-handed sense; the scene's
+    // left-handed view mirrors that on screen.
+    glFrontFace(GL_CW);
+    for (int b = 0; b < BatchCount; ++b) {
+        if (!((b % platform::Material::FlagCombinations) & 2))
+            DrawBatch(b, first[b], _batches[b].size());
+    }
+
+    DrawShadows(viewProjection, light);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    _meshProgram.Use();
+    for (int b = 0; b < BatchCount; ++b) {
+        if ((b % platform::Material::FlagCombinations) & 2)
+            DrawBatch(b, first[b], _batches[b].size());
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
+    if (count == 0)
+        return;
+    const int kind = batch / platform::Material::FlagCombinations;
+    const int flags = batch % platform::Material::FlagCombinations;
+    const Mesh& mesh = _meshes[kind];
+    _meshProgram.Set("uCapsule", kind == static_cast<int>(MeshKind::Capsule) ? 1 : 0);
+    _meshProgram.Set("uUnlit", (flags & 1) ? 1 : 0);
+    _meshProgram.Set("uEmissive", (flags & 4) ? 1 : 0);
+    // A plane is seen from both sides (a flag, a sign); the solids only from outside.
+    if (kind == static_cast<int>(MeshKind::Plane))
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+
+    glBindVertexArray(mesh.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(
+            3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(Instance, Model) + c * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, Color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, Params)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++_stats.DrawCalls;
+    _stats.Instances += static_cast<int>(count);
+}
+
+void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light) {
+    if (_shadows.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_shadows.size() * sizeof(Shadow)), _shadows.data(),
+                 GL_STREAM_DRAW);
+    _shadowProgram.Use();
+    _shadowProgram.Set("uViewProjection", viewProjection);
+    // Just above the ground, pulled towards the camera in depth so the ground never hides it.
+    _shadowProgram.Set("uGround", light.GroundHeight + 0.005f);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glBindVertexArray(_shadowVao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(_shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    ++_stats.DrawCalls;
+    _stats.Shadows = static_cast<int>(_shadows.size());
+}
+
+}  // namespace frontend

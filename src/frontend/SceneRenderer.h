@@ -1,0 +1,81 @@
+#pragma once
+// Draws the mesh renderers of the render scene through a camera: culled against its frustum, grouped
+// by (mesh kind, material flags) and drawn with one instanced call per group, opaque first, then blob
+// shadows on the ground, then transparent groups far to near. A park of thousands of guests costs a
+// few dozen calls at most.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "frontend/Gl.h"
+#include "frontend/GlProgram.h"
+#include "frontend/SceneLighting.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshKind.h"
+
+namespace platform {
+class Camera;
+class RenderScene;
+}  // namespace platform
+
+namespace frontend {
+
+struct SceneDrawStats {
+    int DrawCalls = 0;
+    int Instances = 0;
+    int Culled = 0;
+    int Shadows = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    /// Builds the meshes, buffers and shaders; needs a current GL context.
+    bool Init(std::string* error);
+    /// Draws into the bound framebuffer, whose colour and depth the caller has cleared.
+    void Draw(const platform::RenderScene& scene, const platform::Camera& camera, const SceneLighting& light);
+    const SceneDrawStats& Stats() const { return _stats; }
+
+private:
+    static constexpr int KindCount = static_cast<int>(platform::MeshKind::Count);
+    static constexpr int BatchCount = KindCount * platform::Material::FlagCombinations;
+
+    struct Instance {
+        glm::mat4 Model;
+        glm::vec4 Color;
+        /// x: emission strength, y: capsule diameter over height, z: view depth (for sorting).
+        glm::vec4 Params;
+    };
+    struct Shadow {
+        /// Centre x, z and half extents along x, z. [Units: m, world]
+        glm::vec4 Footprint;
+        float Alpha;
+    };
+    struct Mesh {
+        GLuint Vao = 0, Vertices = 0, Indices = 0;
+        GLsizei IndexCount = 0;
+    };
+
+    void Gather(const platform::RenderScene& scene, const platform::Camera& camera,
+                const SceneLighting& light);
+    void DrawBatch(int batch, std::size_t first, std::size_t count);
+    void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
+
+    std::array<Mesh, KindCount> _meshes{};
+    GLuint _instanceBuffer = 0;
+    GLuint _shadowVao = 0, _shadowQuad = 0, _shadowBuffer = 0;
+    GlProgram _meshProgram, _shadowProgram;
+    std::array<std::vector<Instance>, BatchCount> _batches;
+    std::vector<Instance> _upload;
+    std::vector<Shadow> _shadows;
+    SceneDrawStats _stats;
+};
+
+}  // namespace frontend

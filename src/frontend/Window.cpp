@@ -1,0 +1,316 @@
+#include "frontend/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "frontend/EffectsRenderer.h"
+#include "frontend/FontAtlas.h"
+#include "frontend/Gl.h"
+#include "frontend/HudPainter.h"
+#include "frontend/PngFile.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/SpriteAtlas.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/Viewport.h"
+#include "platform/ui/UISystem.h"
+
+namespace frontend {
+
+/// Everything that needs the GL context, destroyed while it is still current.
+struct Window::Gpu {
+    SceneRenderer Scene;
+    EffectsRenderer Effects;
+    std::unique_ptr<HudPainter> Hud;
+    std::shared_ptr<FontAtlas> Font;
+    std::shared_ptr<SpriteAtlas> Sprites;
+    SceneLighting Lighting;
+
+    // The frame is drawn off screen at the game area's size: multisampled, then resolved into a plain
+    // texture that is copied into the window and that screenshots read.
+    GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
+    GLuint Framebuffer = 0, Color = 0, Depth = 0;
+    glm::ivec2 Size{0};
+    int Samples = 0;
+
+    void FreeTargets() {
+        glDeleteFramebuffers(1, &MsFramebuffer);
+        glDeleteRenderbuffers(1, &MsColor);
+        glDeleteRenderbuffers(1, &MsDepth);
+        glDeleteFramebuffers(1, &Framebuffer);
+        glDeleteTextures(1, &Color);
+        glDeleteRenderbuffers(1, &Depth);
+        MsFramebuffer = MsColor = MsDepth = Framebuffer = Color = Depth = 0;
+        Size = glm::ivec2(0);
+    }
+    ~Gpu() { FreeTargets(); }
+};
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+    std::unique_ptr<Window> window(new Window());
+    if (!window->Init(options, error))
+        return nullptr;
+    return window;
+}
+
+bool Window::Init(const WindowOptions& options, std::string* error) {
+    _options = options;
+    // The first click on a window that is not focused still presses a button, as a tap would.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the window only receives finished frames
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.Resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const int w = std::max(options.Width, 1), h = std::max(options.Height, 1);
+    _window =
+        SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!_window) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, 90, 160);
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    _vsync = options.VSync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.VSync)
+        SDL_GL_SetSwapInterval(0);
+
+    _gpu = std::make_unique<Gpu>();
+    _gpu->Lighting = options.Lighting;
+    _gpu->Samples = std::clamp(options.Samples, 0, 16);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    _gpu->Samples = std::min(_gpu->Samples, static_cast<int>(maxSamples));
+
+    _gpu->Font = std::make_shared<FontAtlas>();
+    std::string fontError;
+    if (!_gpu->Font->Load(options.FontPath, &fontError) &&
+        !_gpu->Font->Load(options.FallbackFontPath, error)) {
+        *error = "no HUD font: " + fontError + "; " + *error;
+        return false;
+    }
+    _gpu->Sprites = std::make_shared<SpriteAtlas>();
+    if (!options.SpriteFolder.empty()) {
+        for (const std::string& problem : _gpu->Sprites->AddPngFolder(options.SpriteFolder))
+            std::fprintf(stderr, "parkloop: sprite skipped: %s\n", problem.c_str());
+    }
+    _gpu->Hud = std::make_unique<HudPainter>(_gpu->Font, _gpu->Sprites);
+    if (!_gpu->Scene.Init(error) || !_gpu->Effects.Init(error) || !_gpu->Hud->Init(error))
+        return false;
+    UpdateGeometry();
+    return true;
+}
+
+Window::~Window() {
+    if (_context) {
+        SDL_GL_MakeCurrent(_window, _context);
+        _gpu.reset();
+        SDL_GL_DeleteContext(_context);
+    }
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_window || _context)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SceneLighting& Window::Lighting() {
+    return _gpu->Lighting;
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
+bool Window::NeedsPacing(double targetFps) const {
+    if (!_vsync)
+        return true;
+    const int hz = RefreshRate();
+    // Vsync alone holds a display at the target (or slower, when it is below it).
+    return hz > 0 && hz > targetFps * 1.1;
+}
+
+void Window::UpdateGeometry() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(_window, &pw, &ph);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    _drawable = glm::ivec2(pw, ph);
+    _box = Letterbox::Fit(glm::vec2(_drawable), _options.Aspect);
+    // The screen the world sees is the game area in device pixels, one screen pixel per device pixel.
+    _box.GameSize = _box.Size;
+    if (_box.Size.x >= 1.0f && _box.Size.y >= 1.0f)
+        _screen = glm::ivec2(_box.Size);
+    const glm::vec2 perPoint =
+        (ww > 0 && wh > 0) ? glm::vec2(_drawable) / glm::vec2(ww, wh) : glm::vec2(1.0f);
+    _input.SetLetterbox(_box, perPoint);
+}
+
+void Window::Publish(platform::World& world) {
+    if (_screen.x < 1 || _screen.y < 1)
+        return;
+    const glm::vec2 screen(_screen);
+    auto& viewport = world.GetSystem<platform::Viewport>();
+    if (viewport.Size() != screen)
+        viewport.SetSize(screen);
+    auto& ui = world.GetSystem<platform::UISystem>();
+    if (ui.ScreenSize() != screen)
+        ui.SetScreenSize(screen);
+    // Layout measures text with the same font the painter draws it in.
+    if (!dynamic_cast<FontTextMetrics*>(world.FindSystem<platform::UITextMetrics>()))
+        world.InstallSystem<platform::UITextMetrics>(std::make_unique<FontTextMetrics>(_gpu->Font));
+}
+
+bool Window::PollEvents(platform::World& world) {
+    bool running = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID != SDL_GetWindowID(_window))
+            continue;
+        switch (_input.Handle(event, world.GetInput())) {
+            case InputMapper::Outcome::Quit:
+                running = false;
+                break;
+            case InputMapper::Outcome::Resized:
+                UpdateGeometry();
+                break;
+            default:
+                break;
+        }
+    }
+    UpdateGeometry();
+    Publish(world);
+    return running;
+}
+
+void Window::EnsureTargets() {
+    Gpu& g = *_gpu;
+    if (g.Size == _screen && g.Framebuffer)
+        return;
+    g.FreeTargets();
+    g.Size = _screen;
+    const bool multisampled = g.Samples > 1;
+    glGenFramebuffers(1, &g.Framebuffer);
+    glGenTextures(1, &g.Color);
+    glBindTexture(GL_TEXTURE_2D, g.Color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _screen.x, _screen.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.Framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.Color, 0);
+    if (!multisampled) {
+        glGenRenderbuffers(1, &g.Depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.Depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _screen.x, _screen.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.Depth);
+        return;
+    }
+    glGenFramebuffers(1, &g.MsFramebuffer);
+    glGenRenderbuffers(1, &g.MsColor);
+    glGenRenderbuffers(1, &g.MsDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.MsColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_RGBA8, _screen.x, _screen.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.MsColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.MsDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_DEPTH24_STENCIL8, _screen.x, _screen.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.MsDepth);
+}
+
+void Window::Render(platform::World& world) {
+    SDL_GL_MakeCurrent(_window, _context);
+    UpdateGeometry();
+    if (_screen.x < 1 || _screen.y < 1 || _drawable.x < 1 || _drawable.y < 1)
+        return;  // minimised
+    Publish(world);
+    EnsureTargets();
+    Gpu& g = *_gpu;
+    _stats = {};
+
+    glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : g.Framebuffer);
+    glViewport(0, 0, _screen.x, _screen.y);
+    const glm::vec4 sky = g.Lighting.SkyColor;
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const auto& scene = world.GetSystem<platform::RenderScene>();
+    if (const platform::Camera* camera = scene.MainCamera()) {
+        g.Scene.Draw(scene, *camera, g.Lighting);
+        g.Effects.Draw(scene, *camera, *g.Sprites, g.Hud->SpriteTexture(), world.GetTime().GameTime());
+        _stats.DrawCalls += g.Scene.Stats().DrawCalls + g.Effects.Stats().DrawCalls;
+        _stats.MeshInstances = g.Scene.Stats().Instances;
+        _stats.Culled = g.Scene.Stats().Culled;
+        _stats.Particles = g.Effects.Stats().Particles;
+    }
+    g.Hud->Paint(world, glm::vec2(_screen));
+    _stats.DrawCalls += g.Hud->DrawCalls();
+    _stats.HudShapes = static_cast<int>(g.Hud->LastShapes().size());
+
+    if (g.MsFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.MsFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.Framebuffer);
+        glBlitFramebuffer(0, 0, _screen.x, _screen.y, 0, 0, _screen.x, _screen.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    // Into the window, bars black. GL counts rows from the bottom.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, _drawable.x, _drawable.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const int x0 = static_cast<int>(_box.Origin.x);
+    const int y0 = _drawable.y - static_cast<int>(_box.Origin.y) - _screen.y;
+    glBlitFramebuffer(0, 0, _screen.x, _screen.y, x0, y0, x0 + _screen.x, y0 + _screen.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(_window);
+    _hasFrame = true;
+}
+
+bool Window::Screenshot(const std::string& path, std::string* error) {
+    if (!_hasFrame || !_gpu->Framebuffer) {
+        *error = path + ": no frame has been drawn yet";
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    const glm::ivec2 size = _gpu->Size;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // Rows come bottom first; a PNG starts at the top. The frame is opaque whatever its alpha says.
+    std::vector<std::uint8_t> image(pixels.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(&pixels[static_cast<std::size_t>(size.y - 1 - y) * row], row,
+                    &image[static_cast<std::size_t>(y) * row]);
+    }
+    for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;
+    return WritePng(path, size.x, size.y, image, error);
+}
+
+}  // namespace frontend

@@ -1,0 +1,81 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context, portrait and letterboxed, high-DPI
+// aware, vsynced. Each frame the app polls events into the world's input, steps the world, then has
+// the window draw the world (scene through the main camera, effects, HUD) and present it. The last
+// frame stays readable for screenshots.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "frontend/InputMapper.h"
+#include "frontend/Letterbox.h"
+#include "frontend/WindowOptions.h"
+
+struct SDL_Window;
+
+namespace platform {
+class World;
+}
+
+namespace frontend {
+
+struct FrameDrawStats {
+    int DrawCalls = 0;
+    int MeshInstances = 0;
+    int Culled = 0;
+    int Particles = 0;
+    int HudShapes = 0;
+};
+
+class Window {
+public:
+    /// Opens the window; nullptr with a one-line message when there is no display, no OpenGL 3.3 or
+    /// no usable font.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    /// Fills this frame's input of `world` from the window's events and gives the world the current
+    /// screen size (cameras and HUD). False once the player has closed the window.
+    bool PollEvents(platform::World& world);
+    /// Draws `world` as it is after its step and shows it.
+    void Render(platform::World& world);
+    /// Writes the last frame drawn (the game area, without bars) to a PNG file. False with a message
+    /// when nothing has been drawn yet or the file cannot be written.
+    bool Screenshot(const std::string& path, std::string* error);
+
+    /// The game area in device pixels, which is the screen the world sees. [Units: screen px]
+    glm::ivec2 ScreenSize() const { return _screen; }
+    /// The display's refresh rate, 0 when unknown. [Units: Hz]
+    int RefreshRate() const;
+    bool VSyncOn() const { return _vsync; }
+    /// Whether the loop should pace itself to `targetFps` (vsync off, or a display much faster).
+    bool NeedsPacing(double targetFps) const;
+    const FrameDrawStats& Stats() const { return _stats; }
+    SceneLighting& Lighting();
+
+private:
+    struct Gpu;
+    Window() = default;
+    bool Init(const WindowOptions& options, std::string* error);
+    void UpdateGeometry();
+    void EnsureTargets();
+    void Publish(platform::World& world);
+
+    WindowOptions _options;
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    std::unique_ptr<Gpu> _gpu;
+    InputMapper _input;
+    Letterbox _box;  // in drawable pixels
+    glm::ivec2 _drawable{0};
+    glm::ivec2 _screen{0};
+    bool _vsync = false;
+    bool _hasFrame = false;
+    bool _metricsInstalled = false;
+    FrameDrawStats _stats;
+};
+
+}  // namespace frontend

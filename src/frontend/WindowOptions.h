@@ -1,0 +1,33 @@
+#pragma once
+// How the game's window opens: size, vsync, multisampling, the HUD font and sprite folder, the light.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "frontend/SceneLighting.h"
+
+namespace frontend {
+
+struct WindowOptions {
+    std::string Title = "Parkloop";
+    /// Size the window opens at; the game keeps its 9:16 shape inside it. [Units: window points]
+    /// [Limit: > 0]
+    int Width = 540;
+    int Height = 960;
+    /// Width over height of the game's screen.
+    glm::vec2 Aspect{9.0f, 16.0f};
+    bool VSync = true;
+    bool Resizable = true;
+    /// Kept off screen (tests and screenshots on a virtual display).
+    bool Hidden = false;
+    /// Samples per pixel for smooth edges; 0 or 1 turns multisampling off. [Limit: 0..16]
+    int Samples = 4;
+    /// The HUD's TrueType font; the second is tried when the first cannot be opened.
+    std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string FallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// A folder of NAME.png sprites that add to or replace the built-in ones; empty for none.
+    std::string SpriteFolder;
+    SceneLighting Lighting;
+};
+
+}  // namespace frontend

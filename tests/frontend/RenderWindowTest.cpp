@@ -1,0 +1,207 @@
+// The real window on a (virtual) display: a small scene drawn through the main camera and read back from
+// a screenshot, clicks pushed through SDL's event queue into the HUD, and a park of thousands of
+// objects drawn in a handful of calls. Skipped where no display can be opened; ctest runs these under
+// xvfb-run when it is installed.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "DemoScene.h"
+#include "frontend/PngFile.h"
+#include "frontend/Window.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
+
+namespace frontend {
+namespace {
+
+using namespace platform;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::unique_ptr<Window> OpenOrSkip(int width, int height) {
+    WindowOptions options;
+    options.Width = width;
+    options.Height = height;
+    options.Hidden = false;  // a hidden window gets no mouse events on some servers
+    options.VSync = false;
+    std::string error;
+    return Window::Open(options, &error);
+}
+
+#define OPEN_WINDOW(name, w, h)                      \
+    std::unique_ptr<Window> name = OpenOrSkip(w, h); \
+    if (!name)                                       \
+        GTEST_SKIP() << "no display for a window (run under xvfb-run)";
+
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<std::uint8_t> Rgba;
+    glm::ivec3 At(glm::vec2 p) const {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        const std::uint8_t* px = &Rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
+        return {px[0], px[1], px[2]};
+    }
+};
+
+Picture Shoot(Window& window, const std::string& name) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("parkloop_" + name + ".png")).string();
+    std::string error;
+    Picture p;
+    EXPECT_TRUE(window.Screenshot(path, &error)) << error;
+    EXPECT_TRUE(ReadPng(path, &p.Width, &p.Height, &p.Rgba, &error)) << error;
+    return p;
+}
+
+/// A camera looking down at a green ground with a red box in the middle, and one HUD button.
+struct SmallScene {
+    World world;
+    Camera* camera = nullptr;
+    UIButton* button = nullptr;
+
+    SmallScene() {
+        SceneObject& eye = world.CreateObject("Main Camera");
+        eye.GetTransform().SetPosition({0.0f, 6.0f, -8.0f});
+        eye.GetTransform().LookAt({0.0f, 0.5f, 0.0f});
+        camera = &eye.AddComponent<Camera>();
+        Material ground;
+        ground.Color = {0.3f, 0.8f, 0.3f, 1.0f};
+        world.CreateObject("Ground").AddComponent<MeshRenderer>(MeshKind::Plane, glm::vec3(40, 1, 40),
+                                                                ground);
+        Material red;
+        red.Color = {0.95f, 0.1f, 0.1f, 1.0f};
+        SceneObject& box = world.CreateObject("Box");
+        box.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
+        box.AddComponent<MeshRenderer>(MeshKind::Box, glm::vec3(1.0f), red);
+
+        SceneObject& hud = world.CreateObject("HUD");
+        hud.AddComponent<UICanvas>();
+        SceneObject& b = world.CreateObject("Button", &hud);
+        UIRect& r = b.AddComponent<UIRect>();
+        r.Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -100.0f}, {400.0f, 200.0f});
+        b.AddComponent<UIImage>().SetColor({0.2f, 0.6f, 1.0f, 1.0f});
+        button = &b.AddComponent<UIButton>();
+    }
+};
+
+TEST(RenderWindow, DrawsTheSceneThroughTheMainCameraAndTheHudOverIt) {
+    OPEN_WINDOW(window, 540, 960);
+    SmallScene s;
+    for (int i = 0; i < 3; ++i) {
+        window->PollEvents(s.world);
+        s.world.Step(kFrame);
+        window->Render(s.world);
+    }
+    ASSERT_EQ(window->ScreenSize(), glm::ivec2(540, 960));
+    const Picture p = Shoot(*window, "small_scene");
+    ASSERT_FALSE(p.Rgba.empty());
+    ASSERT_EQ(p.Width, 540);
+    ASSERT_EQ(p.Height, 960);
+
+    // The box's face towards the camera, where the camera says it is.
+    const glm::vec3 face = s.camera->WorldToScreenPoint({0.0f, 0.5f, -0.5f});
+    const glm::ivec3 box = p.At(face);
+    EXPECT_GT(box.r, 2 * box.g) << "red box at " << face.x << "," << face.y;
+    EXPECT_GT(box.r, 2 * box.b);
+    // Ground beside it, and sky above the horizon.
+    const glm::ivec3 ground = p.At(s.camera->WorldToScreenPoint({-3.0f, 0.0f, 1.0f}));
+    EXPECT_GT(ground.g, ground.r + 40);
+    EXPECT_GT(ground.g, ground.b + 40);
+    const glm::ivec3 sky = p.At({270, 5});
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sky.b, 200);
+    // A soft shadow darkens the ground right beside the box, on the side away from the sun.
+    const glm::ivec3 shade = p.At(s.camera->WorldToScreenPoint({0.62f, 0.0f, 0.0f}));
+    EXPECT_LT(shade.g, ground.g - 10);
+
+    // The button, below its shine, in its own colour.
+    const Rect2D button = s.button->GetComponent<UIRect>()->ScreenRect();
+    const glm::ivec3 key =
+        p.At({button.min.x + button.Width() * 0.2f, button.min.y + button.Height() * 0.7f});
+    EXPECT_NEAR(key.r, 51, 10);
+    EXPECT_NEAR(key.g, 153, 10);
+    EXPECT_NEAR(key.b, 255, 10);
+}
+
+TEST(RenderWindow, ClicksInTheWindowReachTheHudThroughTheLetterbox) {
+    // Wider than 9:16: the game area is 540 x 960 in the middle, with 100-pixel bars.
+    OPEN_WINDOW(window, 740, 960);
+    SmallScene s;
+    window->PollEvents(s.world);
+    s.world.Step(kFrame);
+    window->Render(s.world);
+    ASSERT_EQ(window->ScreenSize(), glm::ivec2(540, 960));
+
+    auto clickAt = [&](glm::vec2 windowPoint) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<Sint32>(windowPoint.x);
+            e.button.y = static_cast<Sint32>(windowPoint.y);
+            SDL_PushEvent(&e);
+        }
+        ASSERT_TRUE(window->PollEvents(s.world));
+        s.world.Step(kFrame);
+        window->Render(s.world);
+    };
+    const glm::vec2 centre = s.button->GetComponent<UIRect>()->ScreenRect().Center();
+    clickAt(centre + glm::vec2(100.0f, 0.0f));
+    EXPECT_EQ(s.button->ClickCount(), 1);
+    clickAt(centre + glm::vec2(100.0f - 150.0f, 0.0f));  // beside the 200-pixel-wide button
+    EXPECT_EQ(s.button->ClickCount(), 1);
+    clickAt({50.0f, centre.y});  // in the bar
+    EXPECT_EQ(s.button->ClickCount(), 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->PollEvents(s.world));
+}
+
+TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
+    OPEN_WINDOW(window, 540, 960);
+    World world;
+    demo::DemoSceneOptions options;
+    options.Guests = 2000;
+    demo::BuildDemoScene(world, options);
+    for (int i = 0; i < 3; ++i) {
+        window->PollEvents(world);
+        world.Step(kFrame);
+        window->Render(world);
+    }
+    const FrameDrawStats& stats = window->Stats();
+    EXPECT_GT(stats.MeshInstances + stats.Culled, 6000);
+    EXPECT_GT(stats.MeshInstances, 2000);
+    // One call per (mesh kind, material switches) in use, one each for shadows, trails, particles and
+    // the HUD: nothing grows with the number of guests.
+    EXPECT_LE(stats.DrawCalls, 20);
+    EXPECT_GT(stats.Particles, 0);
+    EXPECT_GT(stats.HudShapes, 10);
+}
+
+TEST(RenderWindow, AScreenshotNeedsAFrame) {
+    OPEN_WINDOW(window, 540, 960);
+    std::string error;
+    const std::string path = (std::filesystem::temp_directory_path() / "parkloop_no_frame.png").string();
+    std::filesystem::remove(path);
+    EXPECT_FALSE(window->Screenshot(path, &error));
+    EXPECT_NE(error.find(path), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace frontend
