@@ -10,7 +10,7 @@ namespace frontend {
 struct SceneLighting {
     /// Direction towards the sun (from the scene), world space. [Limit: not zero]
     glm::vec3 SunDirection = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.35f));
-    glm::vec3 SunColor{1.0f, 0.97f, 0.9f};
+    glm::vec3 SunColor{0.9f, 0.87f, 0.8f};
     /// Light from above and from below, blended by how much a surface faces up.
     glm::vec3 SkyAmbient{0.62f, 0.68f, 0.78f};
     glm::vec3 GroundAmbient{0.42f, 0.38f, 0.34f};

@@ -76,7 +76,7 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         // Wrapped light keeps the shaded side of the toys from going flat and dark.
-        float sun = max(dot(n, uSunDirection) * 0.8 + 0.2, 0.0);
+        float sun = max(dot(n, uSunDirection) * 0.9 + 0.1, 0.0);
         vec3 ambient = mix(ToLinear(uGroundAmbient), ToLinear(uSkyAmbient), n.y * 0.5 + 0.5);
         c = base * (ambient + ToLinear(uSunColor) * sun);
     }

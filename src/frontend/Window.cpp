@@ -152,6 +152,11 @@ bool Window::NeedsPacing(double targetFps) const {
     return hz > 0 && hz > targetFps * 1.1;
 }
 
+void Window::Resize(int width, int height) {
+    SDL_SetWindowSize(_window, std::max(width, 1), std::max(height, 1));
+    UpdateGeometry();
+}
+
 void Window::UpdateGeometry() {
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(_window, &pw, &ph);
@@ -236,6 +241,10 @@ void Window::EnsureTargets() {
     glBindRenderbuffer(GL_RENDERBUFFER, g.MsDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_DEPTH24_STENCIL8, _screen.x, _screen.y);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.MsDepth);
+}
+
+bool Window::IsMinimized() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void Window::Render(platform::World& world) {

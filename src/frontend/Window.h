@@ -46,11 +46,16 @@ public:
     /// when nothing has been drawn yet or the file cannot be written.
     bool Screenshot(const std::string& path, std::string* error);
 
+    /// Sets the window's size, as a player dragging its border would. [Units: window points] [Limit: > 0]
+    void Resize(int width, int height);
+
     /// The game area in device pixels, which is the screen the world sees. [Units: screen px]
     glm::ivec2 ScreenSize() const { return _screen; }
     /// The display's refresh rate, 0 when unknown. [Units: Hz]
     int RefreshRate() const;
     bool VSyncOn() const { return _vsync; }
+    /// True while the player has the window minimised: nothing is drawn then.
+    bool IsMinimized() const;
     /// Whether the loop should pace itself to `targetFps` (vsync off, or a display much faster).
     bool NeedsPacing(double targetFps) const;
     const FrameDrawStats& Stats() const { return _stats; }

@@ -95,8 +95,12 @@ TEST_F(HighDpiFixture, BarsAndOtherButtonsPressNothing) {
 }
 
 TEST_F(HighDpiFixture, AReleaseIsNeverLost) {
-    // Dragged off the game area into the bar: the release still comes, on the edge.
+    // Dragged off the game area into the bar: the drag follows along the edge and the release still
+    // comes, on the edge.
     mapper.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 320, 240), input);
+    mapper.Handle(Mouse(SDL_MOUSEMOTION, 50, 240), input);
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(0, 480));
+    EXPECT_TRUE(input.PointerHeld());
     mapper.Handle(Mouse(SDL_MOUSEBUTTONUP, 50, 240), input);
     ASSERT_EQ(input.PointerEvents().size(), 2u);
     EXPECT_EQ(input.PointerEvents()[1].position, glm::vec2(0, 480));

@@ -172,6 +172,26 @@ TEST(RenderWindow, ClicksInTheWindowReachTheHudThroughTheLetterbox) {
     EXPECT_FALSE(window->PollEvents(s.world));
 }
 
+TEST(RenderWindow, AResizedWindowKeepsThePortraitAreaAndTellsTheWorld) {
+    OPEN_WINDOW(window, 540, 960);
+    SmallScene s;
+    const struct {
+        glm::ivec2 Window;
+        glm::ivec2 Screen;
+    } sizes[] = {{{1080, 960}, {540, 960}}, {{720, 1280}, {720, 1280}}, {{450, 1000}, {450, 800}}};
+    for (const auto& size : sizes) {
+        window->Resize(size.Window.x, size.Window.y);
+        window->PollEvents(s.world);
+        s.world.Step(kFrame);
+        window->Render(s.world);
+        ASSERT_EQ(window->ScreenSize(), size.Screen);
+        EXPECT_EQ(s.world.GetSystem<UISystem>().ScreenSize(), glm::vec2(size.Screen));
+        EXPECT_EQ(s.camera->ScreenSize(), glm::vec2(size.Screen));
+        const Picture p = Shoot(*window, "resized");
+        EXPECT_EQ(glm::ivec2(p.Width, p.Height), size.Screen);
+    }
+}
+
 TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
     OPEN_WINDOW(window, 540, 960);
     World world;
