@@ -4,6 +4,8 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/WindowLoop.h"
+
 namespace app {
 
 namespace {
@@ -33,7 +35,13 @@ int RunHeadless(GameSession& session, double seconds) {
 }
 
 int RunGame(GameSession& session, const Options& options) {
-    // The window comes with the frontend; until it is built every run is headless.
+    if (!options.headless) {
+        std::string error;
+        int code = RunWindowed(session, options, error);
+        if (code >= 0)
+            return code;
+        std::cerr << "parkloop: no window: " << error << "; playing headless instead\n";
+    }
     return RunHeadless(session, options.seconds.value_or(60.0));
 }
 
