@@ -7,6 +7,7 @@
 #include "game/core/Prefs.h"
 #include "game/core/StoreKeys.h"
 #include "game/core/UIManager.h"
+#include "game/guests/GuestSpawner.h"
 #include "platform/core/World.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -99,7 +100,12 @@ void GameManager::Init() {
 }
 
 void GameManager::OnLevelStarted() {
-    // The guest spawner of the level copy loads the saved guests and starts; it arrives with the park.
+    // The level copy's spawner exists already (made with the copy); its guests board the bus now, before
+    // the park is built on its first frame.
+    if (GuestSpawner* spawner = GuestSpawner::Instance) {
+        spawner->Load();
+        spawner->IsActive = true;
+    }
 }
 
 void GameManager::OnLevelFinished(bool success) {

@@ -127,6 +127,8 @@ private:
     platform::Routine IExitFromAttraction();
     platform::Routine IPlaySadEmoji();
     platform::Routine IPlayHappyEmoji();
+    /// Stops the sad effect last played and the sad routine last started.
+    void StopSadEmoji();
 
     platform::Ref<platform::NavAgent> _agent;
     platform::Ref<game::Cell> _cell;

@@ -15,6 +15,10 @@ class GuestSpawner : public platform::Component {
 public:
     static inline GuestSpawner* Instance = nullptr;
 
+    /// Most guests Load creates from a stored count. Each guest bought costs more than the one before,
+    /// so no play comes near it; a larger stored count is damage and loads this many.
+    static constexpr int MaxStoredGuests = 100000;
+
     // Designer values.
     /// Every guest is a copy of it.
     platform::Ref<platform::SceneObject> _guestTemplate;
@@ -51,6 +55,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// A held copy of the guest template at `spawnPoint` (position and rotation), under the level object.
+    Guest* MakeGuest(const platform::SceneObject* spawnPoint);
+    /// The level's Index for the save keys (0 without a level).
+    int LevelIndex() const;
+
     /// The level object whose Index numbers the save keys; taken from Level::Instance at creation.
     platform::Ref<Level> _level;
     std::vector<platform::Ref<Guest>> _guestsList;

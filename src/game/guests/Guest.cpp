@@ -1,0 +1,431 @@
+#include "game/guests/Guest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
+#include "game/core/HudHooks.h"
+#include "game/core/Level.h"
+#include "game/guests/GuestAnimator.h"
+#include "game/guests/GuestSpawner.h"
+#include "game/guests/RagdollGuest.h"
+#include "game/merge/Cell.h"
+#include "game/park/AmusementPark.h"
+#include "game/park/Attraction.h"
+#include "game/park/Exit.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/services/Random.h"
+
+namespace game {
+
+namespace {
+
+/// Wait before the happy emoji after a ride. [Units: s of game time]
+constexpr float HappyEmojiMinDelay = 1.0f;
+constexpr float HappyEmojiMaxDelay = 2.0f;
+
+/// Sets the active flag only when it changes, so per-frame calls cost a comparison.
+void SetShown(platform::SceneObject* object, bool shown) {
+    if (object && object->ActiveSelf() != shown)
+        object->SetActive(shown);
+}
+
+}  // namespace
+
+void Guest::RemapRefs(const platform::RefRemap& r) {
+    r.Remap(_view);
+    r.Remap(_collider);
+    r.Remap(_guestAnimator);
+    r.Remap(_rayPoint);
+    r.Remap(_moneyPoint);
+    r.Remap(_skin);
+    r.Remap(_hats);
+    r.Remap(_happyEmoji);
+    r.Remap(_sadEmoji);
+    r.Remap(_trail);
+    r.Remap(_agent);
+    r.Remap(_ragdollGuest);
+    r.Remap(_currentSadParticle);
+    r.Remap(_currentHappyParticle);
+}
+
+void Guest::OnCreate() {
+    _agent = platform::Ref<platform::NavAgent>(GetComponent<platform::NavAgent>());
+    _ragdollGuest = platform::Ref<RagdollGuest>(GetComponent<RagdollGuest>());
+    _isFree = false;
+    if (platform::NavAgent* agent = _agent.Get())
+        _agentStartSpeed = agent->Speed();
+}
+
+// --- walking ---
+void Guest::Activate() {
+    _isActive = true;
+    if (Level* level = Level::Instance; level && Object().Parent() != &level->Object())
+        Object().SetParent(&level->Object(), true);
+    _isGoToAttraction = false;
+    _isGoToExit = false;
+    // Whatever sent the guest on its way again (a bought attraction, a bus, a toilet) ends a walk on to
+    // the final exit; left set, the guest would vanish to the bus as soon as it was out of view.
+    _isCanOff = false;
+
+    SetShown(_view.Get(), true);
+    if (platform::Collider* collider = _collider.Get())
+        collider->SetEnabled(true);
+
+    AmusementPark* park = AmusementPark::Instance;
+    platform::NavAgent* agent = _agent.Get();
+    // The destination goes in before the agent is enabled: enabling plans the path to it once, where
+    // the other order would plan to the old destination first.
+    if (agent && park)
+        agent->SetDestination(park->GetNextPoint(_currentIndex));
+    if (agent)
+        agent->SetEnabled(true);
+    _currentAttraction =
+        platform::Ref<Attraction>(park ? park->GetAttractionByIndex(_currentIndex) : nullptr);
+
+    if (GuestAnimator* animator = _guestAnimator.Get())
+        animator->SetTrigger(WalkTrigger);
+    _isFree = true;
+
+    if (_currentAttraction)
+        _isGoToAttraction = true;
+    else
+        _isGoToExit = true;
+
+    Hud(GetWorld()).TryCanMerge();
+}
+
+void Guest::Deactivate() {
+    _isActive = false;
+    if (platform::NavAgent* agent = _agent.Get())
+        agent->SetEnabled(false);
+    _isFree = false;
+    Hud(GetWorld()).TryCanMerge();
+    SetShown(_view.Get(), false);
+    if (platform::Collider* collider = _collider.Get())
+        collider->SetEnabled(false);
+}
+
+void Guest::OnFrame() {
+    if (!_isActive)
+        return;
+
+    if (_isCanOff && !IsVisible()) {
+        LeavePark();
+        if (!_isActive)
+            return;  // back on the bus: nothing of this frame's walk applies any more
+    }
+
+    platform::NavAgent* agent = _agent.Get();
+    if (_isGoToExit) {
+        // Heading out, the guest is never held by the queue check: it walks through queues.
+        if (agent)
+            agent->SetSpeed(_agentStartSpeed);
+    } else {
+        TryQueue();
+    }
+
+    if (!agent || !agent->Enabled())
+        return;
+    const glm::vec3 offset = GetTransform().Position() - agent->Destination();
+    const float stop = agent->StoppingDistance();
+    if (glm::dot(offset, offset) > stop * stop)
+        return;
+    if (_isGoToAttraction) {
+        _isGoToAttraction = false;
+        if (GuestAnimator* animator = _guestAnimator.Get())
+            animator->SetTrigger(IdleTrigger);
+        if (Attraction* attraction = _currentAttraction.Get())
+            attraction->TryFreeAttraction(this);
+    } else if (_isGoToExit) {
+        LeavePark();
+    }
+}
+
+// --- queueing ---
+void Guest::TryQueue() {
+    platform::NavAgent* agent = _agent.Get();
+    const platform::SceneObject* rayPoint = _rayPoint.Get();
+
+    bool held = _isFirstInQueue;
+    if (!held && rayPoint && _rayDistance > 0.0f) {
+        // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
+        const platform::Transform& origin = rayPoint->GetTransform();
+        const glm::vec3 from = origin.Position();
+        const glm::vec3 forward = origin.Forward();
+        const glm::vec3 halfRight = 0.5f * GetTransform().Right();
+        const platform::Physics& physics = GetWorld().GetSystem<platform::Physics>();
+        const platform::Collider* self = _collider.Get();
+        const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
+        for (const glm::vec3& direction : directions) {
+            if (physics.Raycast(from, direction, _rayDistance, _layerGuest, self)) {
+                held = true;
+                break;
+            }
+        }
+    }
+
+    AmusementPark* park = AmusementPark::Instance;
+    if (held) {
+        if (!_isWait) {
+            _isWait = true;
+            PlaySadEmoji();
+        }
+        // Face where the guest will walk on: the next corner of its path, else its next point.
+        glm::vec3 target{0.0f};
+        bool hasTarget = false;
+        if (agent) {
+            const std::span<const glm::vec3> corners = agent->PathCorners();
+            if (corners.size() >= 2) {
+                target = corners[1];
+                hasTarget = true;
+            }
+        }
+        if (!hasTarget && park) {
+            target = park->GetNextPoint(_currentIndex);
+            hasTarget = true;
+        }
+        if (hasTarget) {
+            platform::Transform& transform = GetTransform();
+            const glm::vec3 position = transform.Position();
+            const float dx = target.x - position.x;
+            const float dz = target.z - position.z;
+            if (dx * dx + dz * dz > 1e-8f) {
+                const glm::quat facing = glm::angleAxis(std::atan2(dx, dz), glm::vec3(0.0f, 1.0f, 0.0f));
+                if (transform.Rotation() != facing)
+                    transform.SetRotation(facing);
+            }
+        }
+        if (agent)
+            agent->SetSpeed(0.0f);
+        if (GuestAnimator* animator = _guestAnimator.Get())
+            animator->SetTrigger(IdleTrigger);
+        return;
+    }
+
+    if (_isWait && _playSadEmoji)
+        StopSadEmoji();
+    _isWait = false;
+    if (!agent || !agent->Enabled())
+        return;
+    agent->SetSpeed(_agentStartSpeed);
+    if (park)
+        agent->SetDestination(park->GetNextPoint(_currentIndex));
+    if (GuestAnimator* animator = _guestAnimator.Get())
+        animator->SetTrigger(WalkTrigger);
+}
+
+// --- riding ---
+void Guest::WaitForExitFromAttraction(game::Cell* cell) {
+    _isFirstInQueue = false;
+    _cell = platform::Ref<game::Cell>(cell);
+    if (cell)
+        cell->SetGuest(this);
+    _waitExit = StartRoutine(IExitFromAttraction());
+}
+
+platform::Routine Guest::IExitFromAttraction() {
+    // The ride ends the holding spell the guest may have been in at the head of the line.
+    if (_playSadEmoji)
+        StopSadEmoji();
+    _isWait = false;
+    float rideTime = 0.0f;
+    if (Attraction* attraction = _currentAttraction.Get()) {
+        if (const platform::SceneObject* point = attraction->PointAttractionExit()) {
+            const platform::Transform& at = point->GetTransform();
+            GetTransform().SetPositionAndRotation(at.Position(), at.Rotation());
+        }
+        rideTime = attraction->WaitTime();
+    }
+    Deactivate();
+
+    co_await platform::WaitForSeconds(rideTime);
+
+    _waitExit = {};
+    if (game::Cell* cell = _cell.Get())
+        cell->RemoveGuest();
+    RemoveCell();
+    ++_currentIndex;
+    Activate();
+    StartRoutine(IPlayHappyEmoji());
+}
+
+void Guest::RemoveCell() {
+    // The income of the attraction just ridden: the index is raised only after this.
+    const game::Cell* cell = _cell.Get();
+    const long long seatLevel = cell ? cell->LevelCell() : 0;
+    long long income = 0;
+    if (const GameData* data = GameData::Instance;
+        data && _currentIndex >= 0 && _currentIndex < static_cast<int>(data->AttractionsInfo.size()))
+        income = data->AttractionsInfo[static_cast<std::size_t>(_currentIndex)].StartIncome;
+    // In 64 bits and capped: a seat level from an old save times a high income must not wrap negative.
+    const long long product = static_cast<long long>(_level) * (seatLevel + 1) * income;
+    const int amount = static_cast<int>(
+        std::clamp<long long>(product, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+
+    if (platform::SceneObject* point = _moneyPoint.Get())
+        Hud(GetWorld()).ShowMoney(*point, amount);
+    if (GameManager* manager = GameManager::Instance)
+        manager->AddCoins(amount);
+    _cell.Reset();
+}
+
+void Guest::StopWaitAttractionExit() {
+    if (!_cell)
+        return;  // not riding: there is no ride to cut short
+    // The routine has done its first step (hidden at the exit point); it must not pay a second time.
+    StopRoutine(_waitExit);
+    _waitExit = {};
+    if (game::Cell* cell = _cell.Get())
+        cell->RemoveGuest();
+    RemoveCell();
+    ++_currentIndex;
+    Activate();
+}
+
+// --- leaving ---
+void Guest::LeavePark() {
+    AmusementPark* park = AmusementPark::Instance;
+    if (!park || park->CurrentAttractionIndex() != _currentIndex || _isCanOff) {
+        _isCanOff = false;
+        Deactivate();
+        _isGoToExit = false;
+        _currentIndex = 0;
+        if (GuestSpawner* spawner = GuestSpawner::Instance)
+            spawner->AddInactiveBuyer(this, false);
+        return;
+    }
+    // The player is looking at the attraction the guest would ride next, not yet bought: rather than
+    // vanishing in plain view, the guest walks on to the final exit and leaves once out of sight.
+    _isCanOff = true;
+    const auto& attractions = park->AttractionsList();
+    const Attraction* last = attractions.empty() ? nullptr : attractions.back().Get();
+    const game::Exit* finalExit = last ? last->Exit() : nullptr;
+    const platform::SceneObject* point = finalExit ? finalExit->ExitPoint() : nullptr;
+    if (platform::NavAgent* agent = _agent.Get(); agent && point)
+        agent->SetDestination(point->GetTransform().Position());
+}
+
+bool Guest::IsVisible() const {
+    platform::Camera* camera = platform::Camera::Main(GetWorld());
+    if (!camera)
+        return false;  // nobody is looking
+    return camera->FrustumPlanes().Contains(GetTransform().Position());
+}
+
+// --- looks ---
+void Guest::UpdateBuyerByLevel(int level, bool merge) {
+    // Below 1 only a damaged save can give; it would index before the level table.
+    const int wanted = std::max(level, 1);
+    if (const GameData* data = GameData::Instance) {
+        const LevelGuestInfo info = data->GetLevelGuestInfo(wanted - 1);
+        _level = std::max(info.level, 1);
+        _price = info.price;
+        if (platform::MeshRenderer* skin = _skin.Get()) {
+            skin->SetMaterial(info.material);
+            skin->Object().SetActive(true);
+        }
+    } else {
+        _level = wanted;
+    }
+    if (merge)
+        LoadHat(_hatIndex);
+    if (GuestSpawner* spawner = GuestSpawner::Instance)
+        spawner->UpdateMaxLevel(_level);
+}
+
+void Guest::UpdateBuyerLevel() {
+    UpdateBuyerByLevel(_level + 1, true);
+}
+
+void Guest::ChooseHat() {
+    if (_hats.empty())
+        return;  // bare-headed
+    _hatIndex = GetWorld().GetSystem<platform::Random>().Range(0, static_cast<int>(_hats.size()));
+    ActivateHat();
+}
+
+void Guest::LoadHat(int index) {
+    if (_hats.empty())
+        return;
+    // An index the hat list does not have (a save from a figure with more hats) falls back to the first
+    // hat: the same hat on every load, and what the next save stores.
+    _hatIndex = (index >= 0 && index < static_cast<int>(_hats.size())) ? index : 0;
+    ActivateHat();
+}
+
+void Guest::ActivateHat() {
+    if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+        return;
+    SetShown(_hats[static_cast<std::size_t>(_hatIndex)].Get(), true);
+    ChangeHatColor();
+}
+
+void Guest::ChangeHatColor() {
+    if (!_usePlayerColorForHat || _hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+        return;
+    const platform::SceneObject* hat = _hats[static_cast<std::size_t>(_hatIndex)].Get();
+    const platform::MeshRenderer* skin = _skin.Get();
+    if (!hat || !skin)
+        return;
+    // A hat of several parts has a renderer per part; every part wears the body's material.
+    std::vector<platform::MeshRenderer*> parts;
+    hat->GetComponentsInChildren(parts, true);
+    for (platform::MeshRenderer* part : parts) part->SetMaterial(skin->GetMaterial());
+}
+
+void Guest::PlaySadEmoji() {
+    if (_playSadEmoji)
+        StopSadEmoji();
+    _playSadEmoji = StartRoutine(IPlaySadEmoji());
+}
+
+void Guest::StopSadEmoji() {
+    if (platform::ParticleEffect* effect = _currentSadParticle.Get())
+        effect->Stop();
+    StopRoutine(_playSadEmoji);
+}
+
+platform::Routine Guest::IPlaySadEmoji() {
+    co_await platform::WaitForSeconds(_delayBetweenPlaySadEmoji);
+    // One draw in three picks an effect; the other two show nothing this spell.
+    const int count = static_cast<int>(_sadEmoji.size());
+    const int k = GetWorld().GetSystem<platform::Random>().Range(0, 3 * count);
+    if (k < count) {
+        _currentSadParticle = _sadEmoji[static_cast<std::size_t>(k)];
+        if (platform::ParticleEffect* effect = _currentSadParticle.Get())
+            effect->Play();
+    }
+}
+
+platform::Routine Guest::IPlayHappyEmoji() {
+    platform::Random& random = GetWorld().GetSystem<platform::Random>();
+    co_await platform::WaitForSeconds(random.Range(HappyEmojiMinDelay, HappyEmojiMaxDelay));
+    if (_happyEmoji.empty())
+        co_return;  // a figure built without happy emoji simply shows none
+    const int k = random.Range(0, static_cast<int>(_happyEmoji.size()));
+    _currentHappyParticle = _happyEmoji[static_cast<std::size_t>(k)];
+    if (platform::ParticleEffect* effect = _currentHappyParticle.Get())
+        effect->Play();
+}
+
+void Guest::OnOffTrail(bool on) {
+    SetShown(_trail.Get(), on);
+}
+
+void Guest::OnLateFrame() {
+    // Only a guest out in the park trails, and only while the speed boost runs.
+    OnOffTrail(_isFree && GetWorld().GetTime().TimeScale() > 1.0f);
+}
+
+}  // namespace game

@@ -1,0 +1,199 @@
+#include "game/guests/GuestSpawner.h"
+
+#include <algorithm>
+
+#include "game/arrivals/Bus.h"
+#include "game/core/HudHooks.h"
+#include "game/core/Level.h"
+#include "game/core/Prefs.h"
+#include "game/core/StoreKeys.h"
+#include "game/guests/Guest.h"
+#include "game/park/AmusementPark.h"
+#include "game/park/Attraction.h"
+#include "game/park/Toilet.h"
+#include "platform/core/World.h"
+
+namespace game {
+
+void GuestSpawner::RemapRefs(const platform::RefRemap& r) {
+    r.Remap(_guestTemplate);
+    r.Remap(_level);
+    r.Remap(_guestsList);
+}
+
+void GuestSpawner::OnCreate() {
+    platform::RegisterInstance(Instance, this);
+    _level = platform::Ref<Level>(Level::Instance);
+}
+
+void GuestSpawner::OnDestroy() {
+    platform::ClearInstance(Instance, this);
+}
+
+int GuestSpawner::LevelIndex() const {
+    const Level* level = _level.Get();
+    return level ? level->Index() : 0;
+}
+
+// --- the saved guest list ---
+void GuestSpawner::Load() {
+    platform::PrefsStore& store = Prefs(GetWorld());
+    const int levelIndex = LevelIndex();
+    // The save is outside input: a count no Save could have written is clamped, so a damaged save can
+    // neither make a negative loop nor have the park allocate without bound.
+    const int count = std::clamp(store.GetInt(keys::BuyersCount(levelIndex), 0), 0, MaxStoredGuests);
+    _guestsList.reserve(_guestsList.size() + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // A level below 1 (a slot whose keys are missing reads 0) has no entry in the level table; such a
+        // guest is kept, at the lowest level, rather than dropped with whatever else the slot held.
+        const int level = std::max(store.GetInt(keys::BuyerLevel(i, levelIndex), 0), 1);
+        const int hat = store.GetInt(keys::BuyerHat(i, levelIndex), 0);
+        CreateGuestBus(level, hat, true);
+    }
+    Hud(GetWorld()).UpdateButtons();
+}
+
+void GuestSpawner::Save() {
+    // A guest gone without RemoveBuyer would leave a hole; the slots stay the live guests in order.
+    std::erase_if(_guestsList, [](const platform::Ref<Guest>& guest) { return guest.IsEmpty(); });
+    platform::PrefsStore& store = Prefs(GetWorld());
+    const int levelIndex = LevelIndex();
+    const int count = static_cast<int>(_guestsList.size());
+    store.SetInt(keys::BuyersCount(levelIndex), count);
+    for (int i = 0; i < count; ++i) {
+        const Guest* guest = _guestsList[static_cast<std::size_t>(i)].Get();
+        store.SetInt(keys::BuyerLevel(i, levelIndex), guest->LevelGuest());
+        store.SetInt(keys::BuyerHat(i, levelIndex), guest->HatIndex());
+    }
+}
+
+// --- new guests ---
+Guest* GuestSpawner::MakeGuest(const platform::SceneObject* spawnPoint) {
+    const platform::SceneObject* original = _guestTemplate.Get();
+    if (!original)
+        return nullptr;
+    platform::World& world = GetWorld();
+    platform::SceneObject* parent = _level ? &_level->Object() : nullptr;
+    platform::SceneObject& copy = world.Instantiate(*original, parent);
+    if (spawnPoint) {
+        const platform::Transform& at = spawnPoint->GetTransform();
+        copy.GetTransform().SetPositionAndRotation(at.Position(), at.Rotation());
+    }
+    copy.SetActive(true);  // the template itself stays hidden; the copy lives
+    Guest* guest = copy.GetComponent<Guest>();
+    if (!guest)
+        world.DestroyImmediate(copy);
+    return guest;
+}
+
+Guest* GuestSpawner::CreateGuestBus(int level, int hatIndex, bool isLoad) {
+    AmusementPark* park = AmusementPark::Instance;
+    game::Bus* bus = park ? park->Bus() : nullptr;
+    if (bus && !bus->IsActive())
+        park->ActivateBus();
+
+    Guest* guest = MakeGuest(bus ? bus->SpawnPoint() : nullptr);
+    if (!guest)
+        return nullptr;
+    guest->UpdateBuyerByLevel(level, false);
+    guest->Deactivate();
+    _guestsList.emplace_back(guest);
+    if (bus)
+        bus->AddGuest(guest);
+
+    if (isLoad) {
+        guest->LoadHat(hatIndex);
+    } else {
+        guest->ChooseHat();
+        Save();
+    }
+    return guest;
+}
+
+Guest* GuestSpawner::CreateGuestToilet(int level, int /*hatIndex*/, bool /*isLoad*/) {
+    AmusementPark* park = AmusementPark::Instance;
+    Attraction* current = park ? park->GetCurrentAttraction() : nullptr;
+    game::Toilet* toilet = current ? current->Toilet() : nullptr;
+    // An attraction built without a toilet still gets its guest: by bus, from the first attraction.
+    if (!toilet)
+        return CreateGuestBus(level, 0, false);
+
+    Guest* guest = MakeGuest(toilet->SpawnPoint());
+    if (!guest)
+        return nullptr;
+    guest->UpdateBuyerByLevel(level, false);
+    guest->SetCurrentIndex(park->CurrentAttractionIndex());
+    guest->Deactivate();
+    guest->ChooseHat();
+    _guestsList.emplace_back(guest);
+    toilet->AddGuest(guest);
+    Save();
+    return guest;
+}
+
+// --- guests back from a round of the park ---
+void GuestSpawner::AddInactiveBuyer(Guest* guest, bool /*isCreateNew*/) {
+    ActivateGuestBus(guest);
+}
+
+void GuestSpawner::ActivateGuestBus(Guest* guest) {
+    if (!guest)
+        return;
+    AmusementPark* park = AmusementPark::Instance;
+    game::Bus* bus = park ? park->Bus() : nullptr;
+    if (!bus)
+        return;  // no bus to ride: the guest stays held where it left
+    if (!bus->IsActive())
+        park->ActivateBus();
+    if (const platform::SceneObject* spawnPoint = bus->SpawnPoint())
+        guest->GetTransform().SetPosition(spawnPoint->GetTransform().Position());
+    guest->Deactivate();
+    bus->AddGuest(guest);
+}
+
+// --- merges ---
+std::vector<platform::Ref<Guest>> GuestSpawner::TakeBuyersForMerge() const {
+    std::vector<platform::Ref<Guest>> candidates;
+    for (int level = maxBuyerLevel; level >= 1; --level) {
+        candidates.clear();
+        for (const auto& ref : _guestsList) {
+            const Guest* guest = ref.Get();
+            if (guest && guest->LevelGuest() == level && guest->IsFree()) {
+                candidates.push_back(ref);
+                if (candidates.size() == 3)
+                    return candidates;
+            }
+        }
+    }
+    candidates.clear();
+    return candidates;
+}
+
+void GuestSpawner::RemoveBuyer(Guest* guest) {
+    auto it = std::find(_guestsList.begin(), _guestsList.end(), guest);
+    if (it != _guestsList.end())
+        _guestsList.erase(it);
+}
+
+void GuestSpawner::UpdateMaxLevel(int level) {
+    if (level > maxBuyerLevel)
+        maxBuyerLevel = level;
+}
+
+// --- a new attraction ---
+void GuestSpawner::AddNewAttraction() {
+    // By index: Activate reaches the HUD, which may look at the list.
+    for (std::size_t i = 0; i < _guestsList.size(); ++i) {
+        Guest* guest = _guestsList[i].Get();
+        if (guest && guest->IsGoToExit())
+            guest->Activate();
+    }
+}
+
+void GuestSpawner::OnFrame() {
+    // Debug input: a free level-1 guest by bus.
+    if (GetWorld().GetInput().GetKeyDown(platform::Key::C))
+        CreateGuestBus(1, 0, false);
+}
+
+}  // namespace game
