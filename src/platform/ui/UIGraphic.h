@@ -9,7 +9,7 @@ namespace platform {
 
 class UIGraphic : public Component {
 public:
-    /// Tint. [Units: linear RGBA] [Limit: 0..1 each]
+    /// Tint, in display (sRGB) colour and opacity, like material colours. [Limit: 0..1 each]
     glm::vec4 Color() const { return _color; }
     void SetColor(glm::vec4 color) { _color = color; }
 
