@@ -6,7 +6,12 @@
 
 #include "content/SceneBuilder.h"
 #include "game/core/GameManager.h"
+#include "game/core/ParkStats.h"
 #include "game/core/UIManager.h"
+#include "game/guests/Guest.h"
+#include "game/guests/GuestSpawner.h"
+#include "game/park/AmusementPark.h"
+#include "game/park/Attraction.h"
 #include "platform/core/Application.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -62,6 +67,41 @@ std::string GameSession::Summary() {
       << (game::UIManager::Instance ? game::UIStateName(game::UIManager::Instance->GetCurrentState())
                                     : "none")
       << " haptics=" << haptics.TotalCount();
+
+    // The park: guests by state, rides and what they paid, attractions open.
+    int guests = 0, held = 0, walking = 0, waiting = 0, riding = 0;
+    game::AmusementPark* park = game::AmusementPark::Instance;
+    if (game::GuestSpawner* spawner = game::GuestSpawner::Instance) {
+        for (const auto& ref : spawner->GuestsList()) {
+            const game::Guest* g = ref.Get();
+            if (!g)
+                continue;
+            ++guests;
+            bool inQueue = false;
+            if (park) {
+                for (const auto& a : park->AttractionsList()) {
+                    if (!a)
+                        continue;
+                    for (const auto& w : a->WaitList()) inQueue = inQueue || w.Get() == g;
+                }
+            }
+            if (g->CurrentCell()) {
+                ++riding;
+            } else if (inQueue) {
+                ++waiting;
+            } else if (g->IsActive()) {
+                ++walking;
+            } else {
+                ++held;
+            }
+        }
+    }
+    const auto& stats = _world->GetSystem<game::ParkStats>();
+    s << " guests=" << guests << " guests_held=" << held << " guests_walking=" << walking
+      << " guests_waiting=" << waiting << " guests_riding=" << riding << " rides=" << stats.RidesCompleted
+      << " coins_earned=" << stats.CoinsEarned
+      << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
+      << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
     return s.str();
 }
 

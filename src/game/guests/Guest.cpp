@@ -8,6 +8,7 @@
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/core/ParkStats.h"
 #include "game/core/HudHooks.h"
 #include "game/core/Level.h"
 #include "game/guests/GuestAnimator.h"
@@ -277,6 +278,9 @@ void Guest::RemoveCell() {
         Hud(GetWorld()).ShowMoney(*point, amount);
     if (GameManager* manager = GameManager::Instance)
         manager->AddCoins(amount);
+    ParkStats& stats = GetWorld().GetSystem<ParkStats>();
+    ++stats.RidesCompleted;
+    stats.CoinsEarned += amount;
     _cell.Reset();
 }
 

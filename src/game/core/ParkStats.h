@@ -1,0 +1,24 @@
+#pragma once
+// Running totals of the park for the summary line and the benchmarks: nothing in the game reads them.
+#include <cstdint>
+
+#include "platform/core/FrameSystem.h"
+
+namespace platform {
+class World;
+}
+
+namespace game {
+
+class ParkStats : public platform::FrameSystem {
+public:
+    static constexpr platform::FrameSlot Slot = platform::FrameSlot::None;
+    explicit ParkStats(platform::World&) {}
+
+    /// Rides that ended with a pay-out since the world started.
+    std::uint64_t RidesCompleted = 0;
+    /// Coins paid out by rides since the world started. [Units: coins]
+    long long CoinsEarned = 0;
+};
+
+}  // namespace game
