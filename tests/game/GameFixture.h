@@ -255,6 +255,18 @@ struct GameFixture : ::testing::Test {
         return guest;
     }
 
+    /// A held guest that has set out for `attraction` (so it knows the attraction it will ride, as a
+    /// guest arriving at the entrance does) and was stopped again: for tests that put guests in a
+    /// waiting list themselves, without their walking in the way.
+    Guest* MakeArrivedGuest(int attraction = 0, int level = 1) {
+        Guest* guest =
+            MakeHeldGuest(level, AttractionAt(attraction)->PointAttractionEnter()->GetTransform().Position());
+        guest->SetCurrentIndex(attraction);
+        guest->Activate();
+        guest->Deactivate();
+        return guest;
+    }
+
 private:
     static void Place(SceneObject& o, glm::vec3 local) { o.GetTransform().SetLocalPosition(local); }
     SceneObject& Child(const std::string& name, SceneObject& parent, glm::vec3 local = glm::vec3(0.0f)) {
@@ -331,7 +343,9 @@ private:
 
         attraction->_pointAttractionEnter = Ref<SceneObject>(&Child("Enter", a, {0.0f, 0.0f, -4.0f}));
         attraction->_pointAttractionExit = Ref<SceneObject>(&Child("RideExit", a, {3.5f, 0.0f, -3.5f}));
-        SceneObject& cameraPoint = Child("CameraPoint", a, {0.0f, 12.0f, -16.0f});
+        // Outside the attraction's own object: that stays inactive until the attraction opens, and the
+        // camera must be able to show an attraction not yet bought.
+        SceneObject& cameraPoint = Child("CameraPoint " + std::to_string(i), parkObject, {x, 12.0f, -6.0f});
         cameraPoint.GetTransform().LookAt(a.GetTransform().Position());
         attraction->_cameraPoint = Ref<SceneObject>(&cameraPoint);
 

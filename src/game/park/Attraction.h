@@ -31,7 +31,9 @@ public:
     platform::Ref<platform::SceneObject> _pointAttractionEnter;
     /// Where a seated guest is kept (position and rotation) while it rides, and starts walking after.
     platform::Ref<platform::SceneObject> _pointAttractionExit;
-    /// The camera's anchor for this attraction.
+    /// The camera's anchor for this attraction. The rig hangs under it, so it must lie outside the
+    /// attraction's own object, which is inactive until the attraction opens and would switch the camera
+    /// off while the player looks at an attraction not yet bought.
     platform::Ref<platform::SceneObject> _cameraPoint;
     /// This attraction's exit; it becomes the park exit when the park opens the attraction.
     platform::Ref<game::Exit> _exit;

@@ -8,6 +8,20 @@ namespace game {
 
 void CameraMovement::OnCreate() {
     platform::RegisterInstance(Instance, this);
+    _home = platform::Ref<platform::SceneObject>(Object().Parent());
+}
+
+void CameraMovement::OnDisable() {
+    // Switched off by an ancestor (the level copy being destroyed or put away) while still on itself:
+    // step out to the home parent, which re-enables the rig there. When the home itself is going (a
+    // scene change) or the rig was switched off itself, it stays where it is.
+    platform::SceneObject& self = Object();
+    platform::SceneObject* home = _home.Get();
+    if (!self.ActiveSelf() || self.IsDestroyed() || self.Parent() == home)
+        return;
+    if (home && !home->ActiveInHierarchy())
+        return;
+    self.SetParent(home, true);
 }
 
 void CameraMovement::OnDestroy() {
@@ -18,6 +32,7 @@ void CameraMovement::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_forMergePoint);
     r.Remap(_startMergePoint);
     r.Remap(_currentAttraction);
+    r.Remap(_home);
 }
 
 void CameraMovement::SetAttraction(Attraction* attraction, bool isStart) {

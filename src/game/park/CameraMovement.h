@@ -34,10 +34,15 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     platform::Ref<Attraction> _currentAttraction;
+    /// Where the rig hung before it framed anything. It lives as long as the game scene, but it hangs
+    /// inside the level copy, which the next level destroys: when the copy goes, the rig steps back
+    /// here (keeping its world pose) instead of going with it.
+    platform::Ref<platform::SceneObject> _home;
 };
 
 }  // namespace game

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "../GameFixture.h"
+#include "platform/nav/NavWorld.h"
+
+using namespace game;
+using namespace game::testing;
+
+namespace {
+
+struct ParkFlow : GameFixture {
+    int updatePrices = 0;
+    int switchRefreshes = 0;
+
+    void SetUp() override {
+        Hooks().UpdatePrice.Set([this] { ++updatePrices; });
+        Hooks().TryActiveButtons.Set([this] { ++switchRefreshes; });
+    }
+    void SaveIndices(int open, int current) {
+        Store().SetInt(keys::OpenAttractionIndex, open);
+        Store().SetInt(keys::CurrentAttractionIndex, current);
+    }
+    std::vector<bool> ActiveAttractions() const {
+        std::vector<bool> active;
+        for (const auto& a : Park()->AttractionsList()) active.push_back(a->Object().ActiveInHierarchy());
+        return active;
+    }
+    glm::vec3 ExitPointOf(int attraction) const {
+        return AttractionAt(attraction)->Exit()->ExitPoint()->GetTransform().Position();
+    }
+    glm::vec3 EntranceOf(int attraction) const {
+        return AttractionAt(attraction)->PointAttractionEnter()->GetTransform().Position();
+    }
+    bool RigOn(int attraction) const {
+        const platform::SceneObject* point = AttractionAt(attraction)->CameraPoint();
+        return rig->Object().Parent() == point &&
+               glm::distance(rig->GetTransform().Position(), point->GetTransform().Position()) < 1e-4f;
+    }
+    /// Whether a walk along the ground straight through attraction i's body is blocked.
+    bool BodyBlocksWalking(int attraction) {
+        const glm::vec3 centre = AttractionAt(attraction)->Object().GetTransform().Position();
+        const auto& surface = world.GetSystem<platform::NavWorld>().Surface();
+        return surface.Raycast(centre + glm::vec3(-6.0f, 0.0f, 0.0f), centre + glm::vec3(6.0f, 0.0f, 0.0f))
+            .Hit;
+    }
+};
+
+}  // namespace
+
+TEST_F(ParkFlow, FreshInstallOpensTheFirstAttractionAndFramesItAtOnce) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(AmusementPark::Instance, Park());
+    EXPECT_EQ(ActiveAttractions(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(AttractionAt(0)->IsOpen());
+    EXPECT_FALSE(AttractionAt(1)->IsOpen());
+    EXPECT_TRUE(RigOn(0)) << "placed, not moved";
+    EXPECT_EQ(Park()->ParkExit(), AttractionAt(0)->Exit());
+    EXPECT_EQ(switchRefreshes, 1);
+    EXPECT_EQ(Park()->OpenAttractionIndex(), 0);
+    EXPECT_EQ(Park()->CurrentAttractionIndex(), 0);
+}
+
+TEST_F(ParkFlow, SavedIndicesOpenEveryAttractionUpToTheOpenedOneAndFrameTheViewedOne) {
+    SaveIndices(2, 1);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ActiveAttractions(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(RigOn(1));
+    EXPECT_EQ(Park()->ParkExit(), AttractionAt(2)->Exit()) << "the exit of the highest opened attraction";
+    EXPECT_EQ(Park()->GetCurrentAttraction(), AttractionAt(1));
+}
+
+namespace {
+struct DamagedIndices {
+    int open, current;
+    std::vector<bool> active;
+    int framed;
+};
+void PrintTo(const DamagedIndices& c, std::ostream* os) {
+    *os << "open " << c.open << ", current " << c.current;
+}
+struct ParkWithDamagedSave : ParkFlow, ::testing::WithParamInterface<DamagedIndices> {};
+}  // namespace
+
+// The save is outside input: indices no purchase or switch could have written read as the nearest
+// index of the list.
+TEST_P(ParkWithDamagedSave, OpensAndFramesWithinTheList) {
+    const DamagedIndices& c = GetParam();
+    SaveIndices(c.open, c.current);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ActiveAttractions(), c.active);
+    EXPECT_TRUE(RigOn(c.framed));
+    // The damaged values are read, never rewritten behind the player's back.
+    EXPECT_EQ(Store().GetInt(keys::OpenAttractionIndex, 0), c.open);
+    EXPECT_EQ(Store().GetInt(keys::CurrentAttractionIndex, 0), c.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParkFlow, ParkWithDamagedSave,
+                         ::testing::Values(DamagedIndices{99, 1, {true, true, true}, 1},
+                                           DamagedIndices{-5, 0, {true, false, false}, 0},
+                                           DamagedIndices{0, 42, {true, false, false}, 2},
+                                           DamagedIndices{1, -3, {true, true, false}, 0}));
+
+TEST_F(ParkFlow, APurchaseOpensTheNextAttractionAndMovesTheCameraThere) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(BodyBlocksWalking(1)) << "an attraction not yet open is no obstacle";
+    Park()->BuyAttraction();
+    EXPECT_EQ(Park()->OpenAttractionIndex(), 1);
+    EXPECT_EQ(Park()->CurrentAttractionIndex(), 1);
+    EXPECT_EQ(Store().GetInt(keys::OpenAttractionIndex, 0), 1);
+    EXPECT_EQ(ActiveAttractions(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(Park()->ParkExit(), AttractionAt(1)->Exit());
+    EXPECT_FALSE(RigOn(1)) << "the camera moves smoothly, it does not jump";
+    EXPECT_TRUE(StepUntil([&] { return RigOn(1); }, 10));
+    EXPECT_EQ(switchRefreshes, 2);
+    EXPECT_EQ(updatePrices, 1);
+    // The walkable surface was rebuilt with the new attraction's body in it.
+    EXPECT_TRUE(BodyBlocksWalking(1));
+    EXPECT_TRUE(BodyBlocksWalking(0));
+    EXPECT_FALSE(BodyBlocksWalking(2));
+    EXPECT_TRUE(AttractionAt(1)->HasStarted()) << "its seats have loaded";
+    EXPECT_TRUE(CellAt(1, 0)->IsCreated);
+}
+
+TEST_F(ParkFlow, APurchaseWithTheLastAttractionOpenOpensNothingButStillRefreshes) {
+    SaveIndices(2, 2);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const int refreshesBefore = switchRefreshes;
+    const std::uint64_t surfaceBefore = world.GetSystem<platform::NavWorld>().Surface().Version();
+    Park()->BuyAttraction();
+    Frames(2);
+    EXPECT_EQ(Park()->OpenAttractionIndex(), 2);
+    EXPECT_EQ(Park()->CurrentAttractionIndex(), 2);
+    EXPECT_EQ(switchRefreshes, refreshesBefore);
+    EXPECT_EQ(updatePrices, 1) << "the purchase button is still repriced";
+    EXPECT_EQ(world.GetSystem<platform::NavWorld>().Surface().Version(), surfaceBefore)
+        << "nothing was created, so nothing is rebuilt";
+}
+
+TEST_F(ParkFlow, GuestsAreSentToOpenEntrancesOrToTheParkExit) {
+    SaveIndices(1, 0);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Park()->GetNextPoint(0), EntranceOf(0));
+    EXPECT_EQ(Park()->GetNextPoint(1), EntranceOf(1));
+    EXPECT_EQ(Park()->GetNextPoint(2), ExitPointOf(1));
+    EXPECT_EQ(Park()->GetNextPoint(7), ExitPointOf(1));
+    EXPECT_EQ(Park()->GetAttractionByIndex(1), AttractionAt(1));
+    EXPECT_EQ(Park()->GetAttractionByIndex(2), nullptr);
+    EXPECT_EQ(Park()->GetAttractionByIndex(-1), nullptr);
+}
+
+TEST_F(ParkFlow, SwitchingMovesTheViewWithoutOpeningAnything) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Park()->ChangeAttraction(false);
+    EXPECT_EQ(Park()->CurrentAttractionIndex(), 1);
+    EXPECT_TRUE(StepUntil([&] { return RigOn(1); }, 10));
+    EXPECT_EQ(ActiveAttractions(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Park()->GetCurrentAttraction(), AttractionAt(1)) << "an unopened attraction can be viewed";
+    EXPECT_EQ(Park()->GetAttractionByIndex(1), nullptr);
+    Park()->ChangeAttraction(true);
+    EXPECT_EQ(Park()->CurrentAttractionIndex(), 0);
+    EXPECT_TRUE(StepUntil([&] { return RigOn(0); }, 10));
+}
+
+TEST_F(ParkFlow, DebugKeyOOpensTheNextAttractionWithoutPayment) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    manager->AddCoins(40);
+    PressKey(platform::Key::O);
+    Frames(1);
+    EXPECT_EQ(Park()->OpenAttractionIndex(), 1);
+    EXPECT_TRUE(AttractionAt(1)->Object().ActiveInHierarchy());
+    EXPECT_EQ(manager->Coins(), 40);
+    Frames(1);
+    EXPECT_EQ(Park()->OpenAttractionIndex(), 1) << "once per key press";
+}
+
+TEST_F(ParkFlow, TheParkHasTheBusAndTheRegisteredInstanceGoesWithTheLevel) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(ParkBus(), nullptr);
+    EXPECT_TRUE(ParkBus()->Object().IsChildOf(&LevelCopy()->Object())) << "the copy's own bus";
+    world.DestroyImmediate(LevelCopy()->Object());
+    EXPECT_EQ(AmusementPark::Instance, nullptr);
+}
+
+// The camera rig hangs inside the level copy while it frames an attraction; the next level destroys that
+// copy, and the rig must outlive it.
+TEST_F(ParkFlow, TheCameraRigOutlivesTheLevelCopyItFramed) {
+    Store().SetInt(keys::OpenAttractionIndex, 1);
+    Store().SetInt(keys::CurrentAttractionIndex, 1);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(rig->Object().IsChildOf(&LevelCopy()->Object()));
+    const glm::vec3 seen = rig->GetTransform().Position();
+    world.DestroyImmediate(LevelCopy()->Object());
+    ASSERT_EQ(CameraMovement::Instance, rig);
+    EXPECT_EQ(rig->Object().Parent(), scene) << "back under the scene, keeping its pose until reframed";
+    EXPECT_LT(glm::distance(rig->GetTransform().Position(), seen), 1e-4f);
+    EXPECT_TRUE(rig->Object().ActiveInHierarchy());
+    EXPECT_TRUE(camera->IsActiveAndEnabled());
+    manager->Init();  // the next level's copy
+    ASSERT_TRUE(StepUntil([&] { return Park() && Park()->HasStarted(); }, 5));
+    EXPECT_TRUE(RigOn(1)) << "the new park frames its viewed attraction";
+}
