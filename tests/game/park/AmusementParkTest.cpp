@@ -125,6 +125,34 @@ TEST_F(ParkFlow, APurchaseOpensTheNextAttractionAndMovesTheCameraThere) {
     EXPECT_TRUE(CellAt(1, 0)->IsCreated);
 }
 
+TEST_F(ParkFlow, APurchaseTurnsGuestsOnTheirWayOutTowardsTheNewAttraction) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Guest* leaving = Spawner()->CreateGuestToilet(1, 0, false);
+    ASSERT_NE(leaving, nullptr);
+    leaving->SetCurrentIndex(1);  // as if it had ridden attraction 0, the only one open
+    leaving->Activate();
+    ASSERT_TRUE(leaving->IsGoToExit());
+    Park()->BuyAttraction();
+    EXPECT_FALSE(leaving->IsGoToExit());
+    EXPECT_TRUE(leaving->IsActive());
+    EXPECT_TRUE(StepUntil([&] { return AttractionAt(1)->WaitList().size() == 1; }, 1200))
+        << "it walks to the new attraction's entrance instead of the bus";
+}
+
+TEST_F(ParkFlow, TheParkDrivesItsBus) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    game::Bus* bus = ParkBus();
+    ASSERT_FALSE(bus->IsActive());
+    Park()->ActivateBus();
+    EXPECT_TRUE(bus->IsActive());
+    EXPECT_TRUE(bus->Object().ActiveInHierarchy());
+    EXPECT_TRUE(bus->_busAnimator->_animator->IsInState(BusAnimator::StartState));
+    Park()->DeactivateBus();
+    EXPECT_TRUE(bus->_busAnimator->_animator->IsInState(BusAnimator::FinishState));
+}
+
 TEST_F(ParkFlow, APurchaseWithTheLastAttractionOpenOpensNothingButStillRefreshes) {
     SaveIndices(2, 2);
     Start();
