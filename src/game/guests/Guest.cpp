@@ -8,9 +8,9 @@
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
-#include "game/core/ParkStats.h"
 #include "game/core/HudHooks.h"
 #include "game/core/Level.h"
+#include "game/core/ParkStats.h"
 #include "game/guests/GuestAnimator.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/RagdollGuest.h"
@@ -30,6 +30,11 @@
 namespace game {
 
 namespace {
+
+/// Slack of the arrival test. The agent halts within its stopping distance give or take float rounding
+/// (it counts as arrived up to a millimetre beyond); without slack a guest could stand at its entrance for
+/// ever, never counted as arrived. [Units: m]
+constexpr float ArrivalSlack = 2e-3f;
 
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
@@ -139,8 +144,8 @@ void Guest::OnFrame() {
     if (!agent || !agent->Enabled())
         return;
     const glm::vec3 offset = GetTransform().Position() - agent->Destination();
-    const float stop = agent->StoppingDistance();
-    if (glm::dot(offset, offset) > stop * stop)
+    const float reach = agent->StoppingDistance() + ArrivalSlack;
+    if (glm::dot(offset, offset) > reach * reach)
         return;
     if (_isGoToAttraction) {
         _isGoToAttraction = false;
