@@ -335,6 +335,7 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
                             static_cast<GLsizei>(count));
     ++_stats.DrawCalls;
     _stats.Instances += static_cast<int>(count);
+    _stats.Triangles += static_cast<int>(count) * (mesh.IndexCount / 3);
 }
 
 void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light) {

@@ -27,6 +27,7 @@ struct SceneDrawStats {
     int DrawCalls = 0;
     int Instances = 0;
     int Culled = 0;
+    int Triangles = 0;
     int Shadows = 0;
 };
 

@@ -94,12 +94,20 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
     if (!options.VSync)
         SDL_GL_SetSwapInterval(0);
 
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _renderer = renderer ? renderer : "";
+    _software = IsSoftwareRenderer(_renderer);
+    _quality = ResolveRenderQuality(options.Quality, _renderer);
+    const bool fast = _quality == RenderQuality::Fast;
+
     _gpu = std::make_unique<Gpu>();
     _gpu->Lighting = options.Lighting;
-    _gpu->Samples = std::clamp(options.Samples, 0, 16);
+    _gpu->Samples = std::clamp(fast ? options.FastSamples : options.Samples, 0, 16);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     _gpu->Samples = std::min(_gpu->Samples, static_cast<int>(maxSamples));
+    if (_gpu->Samples < 2)
+        _gpu->Samples = 0;
 
     _gpu->Font = std::make_shared<FontAtlas>();
     std::string fontError;
@@ -134,6 +142,10 @@ Window::~Window() {
 
 SceneLighting& Window::Lighting() {
     return _gpu->Lighting;
+}
+
+int Window::Samples() const {
+    return _gpu ? _gpu->Samples : 0;
 }
 
 int Window::RefreshRate() const {
@@ -271,6 +283,7 @@ void Window::Render(platform::World& world) {
         g.Effects.Draw(scene, *camera, *g.Sprites, g.Hud->SpriteTexture(), world.GetTime().GameTime());
         _stats.DrawCalls += g.Scene.Stats().DrawCalls + g.Effects.Stats().DrawCalls;
         _stats.MeshInstances = g.Scene.Stats().Instances;
+        _stats.Triangles = g.Scene.Stats().Triangles;
         _stats.Culled = g.Scene.Stats().Culled;
         _stats.Particles = g.Effects.Stats().Particles;
     }

@@ -24,6 +24,8 @@ struct FrameDrawStats {
     int DrawCalls = 0;
     int MeshInstances = 0;
     int Culled = 0;
+    /// Triangles handed to the rasterizer by the scene's meshes, before back faces are dropped.
+    int Triangles = 0;
     int Particles = 0;
     int HudShapes = 0;
 };
@@ -61,6 +63,16 @@ public:
     const FrameDrawStats& Stats() const { return _stats; }
     SceneLighting& Lighting();
 
+    /// The GL_RENDERER string of the context ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name).
+    const std::string& RendererName() const { return _renderer; }
+    /// True when the context rasterizes on the CPU (llvmpipe, softpipe, swrast): frames are then drawn
+    /// with the cheaper settings of WindowOptions.
+    bool SoftwareRenderer() const { return _software; }
+    /// The quality frames are drawn at, Auto resolved for this renderer.
+    RenderQuality Quality() const { return _quality; }
+    /// Samples per pixel of the frames drawn; 0 when multisampling is off.
+    int Samples() const;
+
 private:
     struct Gpu;
     Window() = default;
@@ -77,6 +89,9 @@ private:
     Letterbox _box;  // in drawable pixels
     glm::ivec2 _drawable{0};
     glm::ivec2 _screen{0};
+    std::string _renderer;
+    bool _software = false;
+    RenderQuality _quality = RenderQuality::Full;
     bool _vsync = false;
     bool _hasFrame = false;
     bool _metricsInstalled = false;

@@ -1,9 +1,11 @@
 #pragma once
-// How the game's window opens: size, vsync, multisampling, the HUD font and sprite folder, the light.
+// How the game's window opens: size, vsync, drawing quality and multisampling, the HUD font and sprite
+// folder, the light.
 #include <string>
 
 #include <glm/vec2.hpp>
 
+#include "frontend/RenderQuality.h"
 #include "frontend/SceneLighting.h"
 
 namespace frontend {
@@ -20,8 +22,14 @@ struct WindowOptions {
     bool Resizable = true;
     /// Kept off screen (tests and screenshots on a virtual display).
     bool Hidden = false;
-    /// Samples per pixel for smooth edges; 0 or 1 turns multisampling off. [Limit: 0..16]
+    /// Full or fast drawing; Auto chooses fast on a software rasterizer (see RenderQuality).
+    RenderQuality Quality = RenderQuality::Auto;
+    /// Samples per pixel for smooth edges at Full quality; 0 or 1 turns multisampling off.
+    /// [Limit: 0..16]
     int Samples = 4;
+    /// Samples per pixel at Fast quality. A software rasterizer tests depth and coverage per sample,
+    /// which at 4 samples costs a third of its frame. [Limit: 0..16]
+    int FastSamples = 0;
     /// The HUD's TrueType font; the second is tried when the first cannot be opened.
     std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string FallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

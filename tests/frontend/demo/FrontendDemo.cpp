@@ -1,13 +1,18 @@
 // Opens the game's window on a small demo park (no game logic): for looking at the renderer, the HUD
 // painter and the input mapping by hand, and for measuring frame times.
-//   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--size WxH]
-//                 [--samples N]
+//   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
+//                 [--size WxH] [--samples N] [--quality auto|full|fast] [--report]
+// --no-pacing draws as fast as the renderer can, so frame rates above the display's show; --report
+// prints one summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000
+// over the median frame time, startup_ms runs from opening the window (the demo park built in
+// between, scene_ms of it) to the first frame shown.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../DemoScene.h"
 #include "frontend/FramePacer.h"
@@ -15,6 +20,8 @@
 #include "platform/core/World.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool ParseInt(const char* text, int* out) {
     char* end = nullptr;
@@ -25,12 +32,42 @@ bool ParseInt(const char* text, int* out) {
     return true;
 }
 
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    const std::size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid), values.end());
+    return values[mid];
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+/// The renderer's name inside a quoted value: no quotes or line breaks of its own.
+std::string Quoted(std::string text) {
+    for (char& c : text) {
+        if (c == '"' || c == '\n' || c == '\r')
+            c = '\'';
+    }
+    return '"' + text + '"';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     frontend::WindowOptions options;
     frontend::demo::DemoSceneOptions scene;
     int frames = 0;  // 0: until closed
+    bool report = false, pacing = true, samplesGiven = false;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -42,12 +79,19 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshot" && next) {
             screenshot = next;
             ++i;
-        } else if (arg == "--samples" && next && ParseInt(next, &options.Samples)) {
+        } else if (arg == "--samples" && next && ParseInt(next, &options.Samples) && options.Samples <= 16) {
+            samplesGiven = true;
+            ++i;
+        } else if (arg == "--quality" && next && frontend::RenderQualityFromName(next, &options.Quality)) {
             ++i;
         } else if (arg == "--hidden") {
             options.Hidden = true;
         } else if (arg == "--no-vsync") {
             options.VSync = false;
+        } else if (arg == "--no-pacing") {
+            pacing = false;
+        } else if (arg == "--report") {
+            report = true;
         } else if (arg == "--size" && next &&
                    std::sscanf(next, "%dx%d", &options.Width, &options.Height) == 2 && options.Width > 0 &&
                    options.Height > 0) {
@@ -57,42 +101,63 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Samples asked for on the command line hold whatever the quality.
+    if (samplesGiven)
+        options.FastSamples = options.Samples;
 
     std::string error;
+    const Clock::time_point opening = Clock::now();
     auto window = frontend::Window::Open(options, &error);
     if (!window) {
         std::fprintf(stderr, "frontend_demo: %s\n", error.c_str());
         return 1;
     }
+    const Clock::time_point opened = Clock::now();
     platform::World world;
     frontend::demo::BuildDemoScene(world, scene);
+    const Clock::time_point built = Clock::now();
 
     // With vsync holding the display at 60 Hz the pacer only measures.
-    frontend::FramePacer pacer(window->NeedsPacing(60.0) ? 60.0 : 0.0);
+    frontend::FramePacer pacer(pacing && window->NeedsPacing(60.0) ? 60.0 : 0.0);
     double second = 0.0, worst = 0.0, stepMs = 0.0, renderMs = 0.0;
     int counted = 0;
+    Clock::time_point firstFrame = built;
+    // For the report: every frame's work (events, step, drawing; not the pacer's wait) but the first
+    // few, which still compile shader variants.
+    constexpr int kWarmUp = 10;
+    std::vector<double> frameMs, frameStepMs, frameRenderMs;
+    int drawn = 0;
     for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
+        const Clock::time_point start = Clock::now();
         if (!window->PollEvents(world))
             break;
+        const Clock::time_point polled = Clock::now();
         const double delta = pacer.WaitForNextFrame();
-        const auto t0 = std::chrono::steady_clock::now();
+        const Clock::time_point t0 = Clock::now();
         world.Step(delta);
-        const auto t1 = std::chrono::steady_clock::now();
+        const Clock::time_point t1 = Clock::now();
         window->Render(world);
-        const auto t2 = std::chrono::steady_clock::now();
-        stepMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        const Clock::time_point t2 = Clock::now();
+        ++drawn;
+        if (frame == 1)
+            firstFrame = t2;
+        if (frame > kWarmUp) {
+            frameMs.push_back(Milliseconds(start, polled) + Milliseconds(t0, t2));
+            frameStepMs.push_back(Milliseconds(t0, t1));
+            frameRenderMs.push_back(Milliseconds(t1, t2));
+        }
+        stepMs += Milliseconds(t0, t1);
+        renderMs += Milliseconds(t1, t2);
         second += delta;
         worst = std::max(worst, delta);
         ++counted;
-        if (second >= 1.0) {
+        if (second >= 1.0 && !report) {
             const auto& s = window->Stats();
             std::printf(
                 "%.1f fps (worst frame %.1f ms; step %.2f ms, render %.2f ms a frame), %d draw calls, %d "
-                "meshes "
-                "drawn, %d culled, %d particles\n",
+                "meshes drawn, %d culled, %d triangles, %d particles\n",
                 counted / second, worst * 1000.0, stepMs / counted, renderMs / counted, s.DrawCalls,
-                s.MeshInstances, s.Culled, s.Particles);
+                s.MeshInstances, s.Culled, s.Triangles, s.Particles);
             second = worst = stepMs = renderMs = 0.0;
             counted = 0;
         }
@@ -100,6 +165,22 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() && !window->Screenshot(screenshot, &error)) {
         std::fprintf(stderr, "frontend_demo: %s\n", error.c_str());
         return 1;
+    }
+    if (report) {
+        const auto& s = window->Stats();
+        const double median = Median(frameMs);
+        std::printf(
+            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d frames=%d "
+            "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
+            "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f draw_calls=%d meshes=%d culled=%d "
+            "triangles=%d particles=%d\n",
+            Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
+            std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
+            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, drawn,
+            Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
+            Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
+            Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), s.DrawCalls,
+            s.MeshInstances, s.Culled, s.Triangles, s.Particles);
     }
     return 0;
 }
