@@ -1,8 +1,11 @@
 #include "content/ContentLoader.h"
 
+#include <algorithm>
 #include <set>
 
 #include "content/HudBuilder.h"
+#include "content/MaterialReader.h"
+#include "content/ParkReader.h"
 #include "content/Reader.h"
 #include "game/core/UpgradeButtonType.h"
 
@@ -15,18 +18,6 @@ namespace content {
 namespace {
 
 constexpr int kMaxCoins = 1'000'000'000;
-
-platform::Material ReadMaterial(const Reader& r) {
-    r.AllowOnly({"name", "color", "unlit", "transparent", "emissive", "emission"});
-    platform::Material m;
-    m.Name = r.String("name", std::string(), true);
-    m.Color = r.Color("color", glm::vec4(1.0f));
-    m.Unlit = r.Bool("unlit", false);
-    m.Transparent = r.Bool("transparent", false);
-    m.Emissive = r.Bool("emissive", false);
-    m.Emission = r.Float("emission", 1.0f, 0.0f, 100.0f);
-    return m;
-}
 
 game::UpgradeInfo ReadUpgrade(const Reader& r) {
     r.AllowOnly({"title", "upgradeButtonType", "startValue", "startValueOffset"});
@@ -108,10 +99,11 @@ void ReadGameFile(const Reader& root, GameContent& c) {
 std::vector<LevelDesign> ReadLevels(const Reader& root, const std::string& key) {
     std::vector<LevelDesign> out;
     for (const Reader& r : root.Array(key, false)) {
-        r.AllowOnly({"name", "_index"});
+        r.AllowOnly({"name", "_index", "park"});
         LevelDesign level;
         level.name = r.String("name");
         level.index = r.Int("_index", std::nullopt, 0, 1'000'000);
+        level.park = r.String("park", std::string());
         out.push_back(level);
     }
     return out;
@@ -213,6 +205,45 @@ void ReadHudFile(const Reader& root, GameContent& c) {
     }
 }
 
+void ReadParkFileInto(const Reader& root, GameContent& c) {
+    ReadParkFile(root, c.park);
+}
+
+/// The rules between files: each level template names a park that exists, and the design tables hold
+/// one attraction entry for every attraction of every park (a ride pays from the entry at its index).
+void CheckAcrossFiles(const std::filesystem::path& directory, GameContent& c, Diagnostics& diagnostics) {
+    const std::string levelsFile = (directory / "levels.json").string();
+    const std::string parkFile = (directory / "park.json").string();
+    const std::string gameFile = (directory / "game.json").string();
+    auto settle = [&](std::vector<LevelDesign>& list, const char* key) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            LevelDesign& level = list[i];
+            if (level.park.empty())
+                continue;
+            auto it = std::find_if(c.park.parks.begin(), c.park.parks.end(),
+                                   [&](const ParkDesign& p) { return p.name == level.park; });
+            if (it == c.park.parks.end()) {
+                diagnostics.Error(levelsFile, std::string(key) + "[" + std::to_string(i) + "].park",
+                                  "names no park called \"" + level.park + "\" in " + parkFile);
+            } else {
+                level.parkIndex = static_cast<std::size_t>(it - c.park.parks.begin());
+            }
+        }
+    };
+    settle(c.tutorials, "tutorials");
+    settle(c.levels, "levels");
+    const std::size_t entries = c.tables.AttractionsInfo.size();
+    for (std::size_t p = 0; p < c.park.parks.size(); ++p) {
+        const std::size_t count = c.park.parks[p].attractions.size();
+        if (count > entries) {
+            diagnostics.Error(parkFile, "parks[" + std::to_string(p) + "].attractions",
+                              std::to_string(count) + " attractions, but gameData.AttractionsInfo in " +
+                                  gameFile + " has " + std::to_string(entries) +
+                                  ": one entry per attraction is needed");
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory, Diagnostics& diagnostics) {
@@ -223,7 +254,7 @@ std::optional<GameContent> LoadGameContent(const std::filesystem::path& director
         void (*read)(const Reader&, GameContent&);
     };
     for (const File& f : {File{"game.json", ReadGameFile}, File{"levels.json", ReadLevelsFile},
-                          File{"hud.json", ReadHudFile}}) {
+                          File{"hud.json", ReadHudFile}, File{"park.json", ReadParkFileInto}}) {
         std::string shown = (directory / f.name).string();
         auto json = ReadJsonFile(shown, shown, diagnostics);
         if (!json)
@@ -235,6 +266,9 @@ std::optional<GameContent> LoadGameContent(const std::filesystem::path& director
         }
         f.read(root, c);
     }
+    // Only between files that read cleanly: a count from a half-read file would only add noise.
+    if (diagnostics.Ok())
+        CheckAcrossFiles(directory, c, diagnostics);
     if (!diagnostics.Ok())
         return std::nullopt;
     return c;

@@ -8,8 +8,8 @@
 
 namespace content {
 
-/// The content of `directory` (game.json, levels.json, hud.json), or nullopt with every mistake found
-/// in `diagnostics`.
+/// The content of `directory` (game.json, levels.json, hud.json, park.json), or nullopt with every mistake
+/// found in `diagnostics`.
 std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory, Diagnostics& diagnostics);
 
 /// The content folder next to the executable's source tree or installed beside it; see the app.

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "content/ParkContent.h"
 #include "game/core/AttractionInfo.h"
 #include "game/core/LevelGuestInfo.h"
 #include "game/core/UIState.h"
@@ -43,6 +44,10 @@ struct TablesDesign {
 struct LevelDesign {
     std::string name;
     int index = 0;
+    /// Name of its park in content/park.json; empty for the first park.
+    std::string park;
+    /// Position of that park in ParkContent::parks, settled when all files are read.
+    std::size_t parkIndex = 0;
 };
 
 /// One HUD widget and its children (content/hud.json "widgets").
@@ -88,6 +93,7 @@ struct GameContent {
     std::vector<LevelDesign> tutorials;
     std::vector<LevelDesign> levels;
     HudDesign hud;
+    ParkContent park;
 };
 
 }  // namespace content

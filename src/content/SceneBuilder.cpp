@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/HudBuilder.h"
+#include "content/ParkBuilder.h"
 #include "game/core/AppManager.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -33,12 +34,16 @@ void BuildBootScene(World& world, const GameContent& content) {
 }
 
 namespace {
-// A level template: the root of a copy-to-be, asleep under the inactive template holder.
-Ref<game::Level> BuildLevelTemplate(World& world, SceneObject& holder, const LevelDesign& design) {
+// A level template: the root of a copy-to-be with its park, asleep under the inactive template holder.
+Ref<game::Level> BuildLevelTemplate(World& world, SceneObject& holder, const LevelDesign& design,
+                                    const ParkContent& park) {
     SceneObject& root = world.CreateObject(design.name, &holder);
     auto level = std::make_unique<game::Level>();
     level->_index = design.index;
-    return Ref<game::Level>(static_cast<game::Level*>(&root.AddComponent(std::move(level))));
+    auto* added = static_cast<game::Level*>(&root.AddComponent(std::move(level)));
+    if (design.parkIndex < park.parks.size())
+        BuildLevelContent(world, root, park, park.parks[design.parkIndex]);
+    return Ref<game::Level>(added);
 }
 }  // namespace
 
@@ -72,9 +77,9 @@ void BuildGameScene(World& world, const GameContent& content) {
     templates.SetActive(false);
     auto container = std::make_unique<game::LevelsContainer>();
     for (const LevelDesign& l : content.tutorials)
-        container->_listTutors.push_back(BuildLevelTemplate(world, templates, l));
+        container->_listTutors.push_back(BuildLevelTemplate(world, templates, l, content.park));
     for (const LevelDesign& l : content.levels)
-        container->_listLevels.push_back(BuildLevelTemplate(world, templates, l));
+        container->_listLevels.push_back(BuildLevelTemplate(world, templates, l, content.park));
     auto& containerRef =
         static_cast<game::LevelsContainer&>(containerObject.AddComponent(std::move(container)));
 

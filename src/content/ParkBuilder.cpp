@@ -1,0 +1,321 @@
+#include "content/ParkBuilder.h"
+
+#include <map>
+#include <memory>
+
+#include "content/PartBuilder.h"
+#include "game/arrivals/Bus.h"
+#include "game/arrivals/BusAnimator.h"
+#include "game/guests/AttractionGuest.h"
+#include "game/guests/Guest.h"
+#include "game/guests/GuestAnimator.h"
+#include "game/guests/GuestSpawner.h"
+#include "game/guests/RagdollGuest.h"
+#include "game/merge/Cell.h"
+#include "game/park/AmusementPark.h"
+#include "game/park/Attraction.h"
+#include "game/park/CameraMovement.h"
+#include "game/park/Exit.h"
+#include "game/park/Toilet.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavGround.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Trail.h"
+
+namespace content {
+
+namespace {
+
+using platform::Ref;
+using platform::SceneObject;
+using platform::World;
+
+template <class T>
+T& Add(SceneObject& object, std::unique_ptr<T> component) {
+    return static_cast<T&>(object.AddComponent(std::move(component)));
+}
+
+PointDesign At(glm::vec3 position) {
+    PointDesign p;
+    p.position = position;
+    return p;
+}
+
+/// A figure's parts under `parent`, with the part that wears the level material and the hats (hidden)
+/// on their mount.
+struct BuiltFigure {
+    platform::MeshRenderer* skin = nullptr;
+    std::vector<Ref<SceneObject>> hats;
+};
+
+BuiltFigure BuildFigure(World& world, SceneObject& parent, const FigureDesign& figure,
+                        const std::vector<PartDesign>& hats) {
+    BuiltFigure built;
+    std::map<std::string, SceneObject*> named;
+    BuildParts(world, parent, figure.parts, nullptr, {nullptr, &named});
+    if (auto it = named.find(figure.skin); it != named.end())
+        built.skin = it->second->GetComponent<platform::MeshRenderer>();
+    auto mount = named.find(figure.hatMount);
+    for (const PartDesign& hat : hats) {
+        if (mount == named.end())
+            break;
+        SceneObject& h = BuildPart(world, *mount->second, hat);
+        h.SetActive(false);
+        built.hats.emplace_back(&h);
+    }
+    return built;
+}
+
+SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesign& g) {
+    // Inactive itself: the spawner's copies are woken one by one; the template never walks.
+    SceneObject& o = world.CreateObject("GuestTemplate", &root);
+    o.SetActive(false);
+    o.SetLayer(g.layer);
+    auto& agent = o.AddComponent<platform::NavAgent>();
+    agent.SetSpeed(g.speed);
+    agent.SetStoppingDistance(g.stoppingDistance);
+    agent.SetAngularSpeed(g.angularSpeed);
+    auto& collider = o.AddComponent<platform::Collider>(
+        platform::ColliderShape::Capsule(g.colliderRadius, g.colliderHeight),
+        glm::vec3(0.0f, g.colliderHeight * 0.5f, 0.0f));
+    o.AddComponent<platform::Animator>(g.animator);
+    auto& guestAnimator = o.AddComponent<game::GuestAnimator>();
+
+    // The main bone hangs straight under the guest and carries the view, so that the body it lends to a
+    // merge comes back to the same place and hiding the view still hides it.
+    SceneObject& bone = world.CreateObject("MainBone", &o);
+    auto ragdoll = std::make_unique<game::RagdollGuest>();
+    ragdoll->_mainBone = Ref<SceneObject>(&bone);
+    o.AddComponent(std::move(ragdoll));
+    SceneObject& view = world.CreateObject("View", &bone);
+    BuiltFigure figure = BuildFigure(world, view, g.figure, g.hats);
+
+    auto guest = std::make_unique<game::Guest>();
+    guest->_view = Ref<SceneObject>(&view);
+    guest->_collider = Ref<platform::Collider>(&collider);
+    guest->_guestAnimator = Ref<game::GuestAnimator>(&guestAnimator);
+    guest->_rayPoint = Ref<SceneObject>(&BuildPoint(world, o, "RayPoint", At(g.rayPoint)));
+    guest->_rayDistance = g.rayDistance;
+    guest->_layerGuest = g.rayLayers;
+    guest->_moneyPoint = Ref<SceneObject>(&BuildPoint(world, o, "MoneyPoint", At(g.moneyPoint)));
+    guest->_skin = Ref<platform::MeshRenderer>(figure.skin);
+    guest->_hats = figure.hats;
+    guest->_usePlayerColorForHat = g.usePlayerColorForHat;
+    for (const ParticleDesign& e : g.happyEmoji) guest->_happyEmoji.emplace_back(&BuildParticle(world, o, e));
+    for (const ParticleDesign& e : g.sadEmoji) guest->_sadEmoji.emplace_back(&BuildParticle(world, o, e));
+    guest->_delayBetweenPlaySadEmoji = g.delayBetweenPlaySadEmoji;
+    SceneObject& trail = BuildTrail(world, o, g.trail).Object();
+    trail.SetActive(false);
+    guest->_trail = Ref<SceneObject>(&trail);
+    o.AddComponent(std::move(guest));
+    return o;
+}
+
+/// The seated figure of a seat, hidden until a guest rides; it wears the guest template's hats by index.
+game::AttractionGuest* BuildRider(World& world, SceneObject& parent, const GuestDesign& g,
+                                  const SeatModel& seat) {
+    SceneObject& o = BuildPoint(world, parent, "Rider", seat.rider);
+    o.GetTransform().SetLocalScale(glm::vec3(seat.riderScale));
+    BuiltFigure figure = BuildFigure(world, o, g.rider, g.hats);
+    auto rider = std::make_unique<game::AttractionGuest>();
+    rider->_skin = Ref<platform::MeshRenderer>(figure.skin);
+    rider->_hats = figure.hats;
+    auto& added = Add(o, std::move(rider));
+    o.SetActive(false);
+    return &added;
+}
+
+struct LevelBuilder {
+    World& world;
+    const ParkContent& content;
+    SceneObject* burst = nullptr;
+
+    game::Cell* BuildCell(SceneObject& parent, const AttractionDesign& a, std::size_t i) {
+        const SeatModel& seat = a.seat;
+        SceneObject& c = BuildPoint(world, parent, "Seat " + std::to_string(i + 1), a.seats[i]);
+        auto cell = std::make_unique<game::Cell>();
+        SceneObject& bone = world.CreateObject("MainBone", &c);
+        cell->_parent = Ref<SceneObject>(&c);
+        cell->_mainBone = Ref<SceneObject>(&bone);
+
+        std::vector<platform::MeshRenderer*> fixed;
+        BuildParts(world, bone, seat.fixed, nullptr, {&fixed, nullptr});
+        for (platform::MeshRenderer* r : fixed) {
+            r->SetEnabled(false);  // a seat not bought shows nothing
+            cell->_meshList.emplace_back(r);
+        }
+        for (std::size_t level = 0; level < seat.levels.size(); ++level) {
+            SceneObject& view = world.CreateObject("Level " + std::to_string(level), &bone);
+            BuildParts(world, view, seat.model, &seat.levels[level].slots);
+            BuildParts(world, view, seat.levels[level].extra);
+            view.SetActive(false);
+            cell->_cellViewList.emplace_back(&view);
+        }
+        cell->_attractionGuest = Ref<game::AttractionGuest>(BuildRider(world, bone, content.guest, seat));
+        if (seat.trail) {
+            SceneObject& trail = BuildTrail(world, bone, *seat.trail).Object();
+            trail.SetActive(false);
+            cell->_trail = Ref<SceneObject>(&trail);
+        }
+        cell->_isTrain = seat.isTrain;
+        cell->_isShip = seat.isShip;
+        cell->_newParticle = Ref<SceneObject>(burst);
+        return &Add(c, std::move(cell));
+    }
+
+    game::Toilet* BuildToilet(SceneObject& parent, const PointDesign& place) {
+        SceneObject& o = BuildPoint(world, parent, "Toilet", place);
+        BuildParts(world, o, content.toilet.parts);
+        auto& door = o.AddComponent<platform::Animator>(content.toilet.animator);
+        auto toilet = std::make_unique<game::Toilet>();
+        toilet->_spawnpPoint =
+            Ref<SceneObject>(&BuildPoint(world, o, "SpawnPoint", At(content.toilet.spawnPoint)));
+        toilet->_animator = Ref<platform::Animator>(&door);
+        return &Add(o, std::move(toilet));
+    }
+
+    /// The parachute and the balloon are scene objects with their look, spawn point and carrying node;
+    /// their vehicles' behaviour attaches to these objects.
+    SceneObject& BuildArrival(SceneObject& parent, const char* name, const PointDesign& place,
+                              const ArrivalModel& m, bool hidden) {
+        SceneObject& o = BuildPoint(world, parent, name, place);
+        BuildPoint(world, o, "SpawnPoint", At(m.spawnPoint));
+        BuildPoint(world, o, "GuestParent", At(m.guestParent));
+        std::vector<platform::MeshRenderer*> renderers;
+        BuildParts(world, o, m.parts, nullptr, {&renderers, nullptr});
+        if (hidden) {
+            for (platform::MeshRenderer* r : renderers) r->SetEnabled(false);
+        }
+        return o;
+    }
+
+    game::Attraction* BuildAttraction(SceneObject& parkObject, const AttractionDesign& a) {
+        SceneObject& o = BuildPoint(world, parkObject, a.name, a.place);
+        AddObstacle(o, a.footprint);
+        // The ride's solid on its own layer, so that rays asking for guests never stop at a ride.
+        SceneObject& solid = world.CreateObject("Footprint", &o);
+        solid.SetLayer(content.rideLayer);
+        const ObstacleDesign& f = a.footprint;
+        if (f.shape == platform::NavObstacleShape::Cylinder)
+            solid.AddComponent<platform::Collider>(platform::ColliderShape::Capsule(f.radius, f.height),
+                                                   f.center + glm::vec3(0.0f, f.height * 0.5f, 0.0f));
+        else
+            solid.AddComponent<platform::Collider>(platform::ColliderShape::Box(f.size * 0.5f),
+                                                   f.center + glm::vec3(0.0f, f.size.y * 0.5f, 0.0f));
+
+        std::map<std::string, SceneObject*> named;
+        BuildParts(world, o, a.parts, nullptr, {nullptr, &named});
+        SceneObject* seatParent = &o;
+        if (auto it = named.find(a.seatParent); it != named.end())
+            seatParent = it->second;
+
+        auto attraction = std::make_unique<game::Attraction>();
+        attraction->_index = a.index;
+        attraction->_waitTime = a.waitTime;
+        attraction->maxCellLevel = a.maxCellLevel;
+        for (std::size_t i = 0; i < a.seats.size(); ++i)
+            attraction->_cellsList.emplace_back(BuildCell(*seatParent, a, i));
+        if (a.animator)
+            o.AddComponent<platform::Animator>(a.animator);
+
+        attraction->_pointAttractionEnter =
+            Ref<SceneObject>(&BuildPoint(world, o, "Entrance", At(a.entrance)));
+        attraction->_pointAttractionExit = Ref<SceneObject>(&BuildPoint(world, o, "RideExit", a.exitPoint));
+        attraction->_cameraPoint = Ref<SceneObject>(&BuildPoint(world, o, "CameraPoint", a.cameraPoint));
+        SceneObject& exitObject = world.CreateObject("Exit", &o);
+        auto exit = std::make_unique<game::Exit>();
+        exit->_exitPoint = Ref<SceneObject>(&BuildPoint(world, exitObject, "ExitPoint", At(a.exit)));
+        attraction->_exit = Ref<game::Exit>(&Add(exitObject, std::move(exit)));
+        attraction->_toilet = Ref<game::Toilet>(BuildToilet(o, a.toilet));
+        // The parachute shows only while it carries a guest; the balloon's object stays, its look is
+        // switched on and off by its flight.
+        SceneObject& parachute = BuildArrival(o, "Parachute", a.parachute, content.parachute, false);
+        parachute.SetActive(false);
+        attraction->_parachute = Ref<SceneObject>(&parachute);
+        attraction->_baloon = Ref<SceneObject>(&BuildArrival(o, "Baloon", a.balloon, content.balloon, true));
+
+        auto& added = Add(o, std::move(attraction));
+        o.SetActive(false);
+        return &added;
+    }
+
+    game::Bus* BuildBus(SceneObject& parent, const BusDesign& d) {
+        SceneObject& o = BuildPoint(world, parent, "Bus", d.place);
+        BuildParts(world, o, d.parts);
+        auto& animator = o.AddComponent<platform::Animator>(d.animator);
+        auto bus = std::make_unique<game::Bus>();
+        bus->_spawnpPoint = Ref<SceneObject>(&BuildPoint(world, o, "SpawnPoint", At(d.spawnPoint)));
+        bus->_delayBetweenShowNewGuest = d.delayBetweenShowNewGuest;
+        game::Bus& busRef = Add(o, std::move(bus));
+        auto glue = std::make_unique<game::BusAnimator>();
+        glue->_bus = Ref<game::Bus>(&busRef);
+        glue->_animator = Ref<platform::Animator>(&animator);
+        busRef._busAnimator = Ref<game::BusAnimator>(&Add(o, std::move(glue)));
+        return &busRef;
+    }
+
+    void BuildCameraRig(SceneObject& root, const ParkDesign& park) {
+        SceneObject& rig = world.CreateObject("CameraRig", &root);
+        // Where the park will frame its first attraction, so the view is right before the first frame.
+        if (!park.attractions.empty()) {
+            const AttractionDesign& a = park.attractions.front();
+            Place(rig, {a.place.position + a.place.rotation * a.cameraPoint.position,
+                        a.place.rotation * a.cameraPoint.rotation});
+        }
+        auto& camera = rig.AddComponent<platform::Camera>();
+        camera.SetFieldOfView(park.camera.fieldOfView);
+        camera.SetClipPlanes(park.camera.nearClip, park.camera.farClip);
+        auto movement = std::make_unique<game::CameraMovement>();
+        movement->_forMergePoint =
+            Ref<SceneObject>(&BuildPoint(world, rig, "ForMergePoint", park.camera.forMergePoint));
+        movement->_startMergePoint =
+            Ref<SceneObject>(&BuildPoint(world, rig, "StartMergePoint", park.camera.startMergePoint));
+        rig.AddComponent(std::move(movement));
+    }
+
+    void Build(SceneObject& root, const ParkDesign& park) {
+        if (content.seatBurst) {
+            SceneObject& b = world.CreateObject("SeatBurst", &root);
+            b.SetActive(false);
+            b.AddComponent<platform::ParticleEffect>(content.seatBurst->emission);
+            burst = &b;
+        }
+
+        SceneObject& parkObject = world.CreateObject("Park", &root);
+        SceneObject& ground = BuildPoint(world, parkObject, "Ground", At(park.groundCenter));
+        ground.AddComponent<platform::NavGround>().Size = park.groundSize;
+        auto& groundMesh = ground.AddComponent<platform::MeshRenderer>(
+            platform::MeshKind::Plane, glm::vec3(park.groundSize.x, 1.0f, park.groundSize.y),
+            park.groundMaterial);
+        groundMesh.SetCastsShadow(false);
+        BuildParts(world, world.CreateObject("Decor", &parkObject), park.decor);
+
+        auto amusementPark = std::make_unique<game::AmusementPark>();
+        for (const AttractionDesign& a : park.attractions)
+            amusementPark->_attractionsList.emplace_back(BuildAttraction(parkObject, a));
+        if (!amusementPark->_attractionsList.empty())
+            amusementPark->_exit = amusementPark->_attractionsList.front()->_exit;
+        amusementPark->_bus = Ref<game::Bus>(BuildBus(parkObject, park.bus));
+        amusementPark->MaxAttractionCount = park.MaxAttractionCount;
+        parkObject.AddComponent(std::move(amusementPark));
+
+        BuildCameraRig(root, park);
+
+        SceneObject& guestTemplate = BuildGuestTemplate(world, root, content.guest);
+        auto spawner = std::make_unique<game::GuestSpawner>();
+        spawner->_guestTemplate = Ref<SceneObject>(&guestTemplate);
+        world.CreateObject("GuestSpawner", &root).AddComponent(std::move(spawner));
+    }
+};
+
+}  // namespace
+
+void BuildLevelContent(World& world, SceneObject& root, const ParkContent& content, const ParkDesign& park) {
+    LevelBuilder{world, content}.Build(root, park);
+}
+
+}  // namespace content
