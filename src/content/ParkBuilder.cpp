@@ -193,7 +193,8 @@ struct LevelBuilder {
         return o;
     }
 
-    game::Attraction* BuildAttraction(SceneObject& parkObject, const AttractionDesign& a) {
+    game::Attraction* BuildAttraction(SceneObject& parkObject, SceneObject* views,
+                                      const AttractionDesign& a) {
         SceneObject& o = BuildPoint(world, parkObject, a.name, a.place);
         AddObstacle(o, a.footprint);
         // The ride's solid on its own layer, so that rays asking for guests never stop at a ride.
@@ -225,7 +226,10 @@ struct LevelBuilder {
         attraction->_pointAttractionEnter =
             Ref<SceneObject>(&BuildPoint(world, o, "Entrance", At(a.entrance)));
         attraction->_pointAttractionExit = Ref<SceneObject>(&BuildPoint(world, o, "RideExit", a.exitPoint));
-        attraction->_cameraPoint = Ref<SceneObject>(&BuildPoint(world, o, "CameraPoint", a.cameraPoint));
+        // The camera point hangs outside the attraction: the player may look at a ride not yet bought,
+        // whose object is asleep, and a camera under it would sleep too.
+        SceneObject& view = BuildPoint(world, *views, a.name, a.place);
+        attraction->_cameraPoint = Ref<SceneObject>(&BuildPoint(world, view, "CameraPoint", a.cameraPoint));
         SceneObject& exitObject = world.CreateObject("Exit", &o);
         auto exit = std::make_unique<game::Exit>();
         exit->_exitPoint = Ref<SceneObject>(&BuildPoint(world, exitObject, "ExitPoint", At(a.exit)));
@@ -295,8 +299,9 @@ struct LevelBuilder {
         BuildParts(world, world.CreateObject("Decor", &parkObject), park.decor);
 
         auto amusementPark = std::make_unique<game::AmusementPark>();
+        SceneObject& views = world.CreateObject("Camera Points", &parkObject);
         for (const AttractionDesign& a : park.attractions)
-            amusementPark->_attractionsList.emplace_back(BuildAttraction(parkObject, a));
+            amusementPark->_attractionsList.emplace_back(BuildAttraction(parkObject, &views, a));
         if (!amusementPark->_attractionsList.empty())
             amusementPark->_exit = amusementPark->_attractionsList.front()->_exit;
         amusementPark->_bus = Ref<game::Bus>(BuildBus(parkObject, park.bus));

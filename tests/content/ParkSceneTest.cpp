@@ -1,0 +1,237 @@
+// The game's own content: it loads without a message, and the game scene built from it holds the park a
+// player sees: five rides with their seats and views, a bus, the guest template and a portrait camera
+// that frames one ride at a time; and a guest called in really arrives, rides and pays.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/ContentLoader.h"
+#include "content/ParkReader.h"
+#include "content/SceneBuilder.h"
+#include "game/arrivals/Bus.h"
+#include "game/arrivals/BusAnimator.h"
+#include "game/core/GameManager.h"
+#include "game/core/Level.h"
+#include "game/core/Prefs.h"
+#include "game/core/StoreKeys.h"
+#include "game/guests/AttractionGuest.h"
+#include "game/guests/Guest.h"
+#include "game/guests/GuestSpawner.h"
+#include "game/merge/Cell.h"
+#include "game/park/AmusementPark.h"
+#include "game/park/Attraction.h"
+#include "game/park/CameraMovement.h"
+#include "game/park/Exit.h"
+#include "game/park/Toilet.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+using game::AmusementPark;
+using game::Attraction;
+
+const content::GameContent& DefaultContent() {
+    static const std::optional<content::GameContent> loaded = [] {
+        content::Diagnostics d;
+        auto c = content::LoadGameContent(std::filesystem::path(PARKLOOP_SOURCE_DIR) / "content", d);
+        for (const auto& line : d.Lines()) ADD_FAILURE() << line;
+        return c;
+    }();
+    if (!loaded)
+        throw std::runtime_error("the default content does not load");
+    return *loaded;
+}
+
+class DefaultPark : public ::testing::Test {
+protected:
+    platform::World world;
+    const content::GameContent& design = DefaultContent();
+    const content::ParkDesign& park = design.park.parks.at(0);
+
+    /// Builds the game scene and runs the frames in which the level copy is made, the park opens its
+    /// attractions and those load their seats.
+    void Start() {
+        content::BuildGameScene(world, design);
+        Frames(3);
+    }
+    void Frames(int n, double delta = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) world.Step(delta);
+    }
+    bool StepUntil(const std::function<bool()>& done, int maxFrames, double delta) {
+        for (int i = 0; i < maxFrames && !done(); ++i) world.Step(delta);
+        return done();
+    }
+    AmusementPark* Park() const { return AmusementPark::Instance; }
+    Attraction* AttractionAt(std::size_t i) const { return Park()->AttractionsList().at(i).Get(); }
+    int Coins() const { return game::GameManager::Instance->Coins(); }
+    int Income(std::size_t i) const { return design.tables.AttractionsInfo.at(i).StartIncome; }
+};
+
+}  // namespace
+
+TEST_F(DefaultPark, TheDefaultContentLoadsWithoutAMessage) {
+    content::Diagnostics d;
+    auto c = content::LoadGameContent(std::filesystem::path(PARKLOOP_SOURCE_DIR) / "content", d);
+    EXPECT_TRUE(d.Lines().empty());
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->park.parks.size(), 1u);
+    const auto& attractions = c->park.parks[0].attractions;
+    ASSERT_GE(attractions.size(), 4u);
+    std::set<std::string> kinds;
+    for (const auto& a : attractions) {
+        kinds.insert(a.kind);
+        SCOPED_TRACE(a.name);
+        // Every level merging can reach has its own look.
+        EXPECT_GT(static_cast<int>(a.seat.levels.size()),
+                  content::HighestMergeLevel(static_cast<int>(a.seats.size())));
+        EXPECT_EQ(a.seat.isTrain, a.kind == "coaster");
+        EXPECT_EQ(a.seat.isShip, a.kind == "swingShip");
+    }
+    EXPECT_EQ(kinds.size(), attractions.size()) << "each ride a different kind";
+    EXPECT_EQ(c->tables.AttractionsInfo.size(), attractions.size())
+        << "one table entry per ride, none unused";
+    EXPECT_GE(c->park.guest.hats.size(), 3u);
+    EXPECT_GE(c->park.guest.happyEmoji.size(), 1u);
+    EXPECT_GE(c->park.guest.sadEmoji.size(), 1u);
+    for (const auto& level : c->levels) EXPECT_EQ(level.parkIndex, 0u);
+}
+
+TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate) {
+    Start();
+    ASSERT_NE(game::Level::Instance, nullptr);
+    ASSERT_NE(Park(), nullptr);
+    ASSERT_EQ(Park()->AttractionsList().size(), park.attractions.size());
+    EXPECT_EQ(Park()->MaxAttractionCount, static_cast<int>(park.attractions.size()) - 1);
+
+    for (std::size_t i = 0; i < park.attractions.size(); ++i) {
+        const content::AttractionDesign& d = park.attractions[i];
+        SCOPED_TRACE(d.name);
+        Attraction* a = AttractionAt(i);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Object().ActiveSelf(), i == 0) << "a fresh park has only its first ride open";
+        EXPECT_EQ(a->_index, d.index);
+        EXPECT_FLOAT_EQ(a->WaitTime(), d.waitTime);
+        ASSERT_EQ(a->_cellsList.size(), d.seats.size());
+        for (std::size_t s = 0; s < a->_cellsList.size(); ++s) {
+            const game::Cell* cell = a->_cellsList[s].Get();
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->_cellViewList.size(), d.seat.levels.size());
+            ASSERT_TRUE(cell->_attractionGuest);
+            EXPECT_EQ(cell->_attractionGuest->_hats.size(), design.park.guest.hats.size())
+                << "the seated figure wears the guests' hats by index";
+            EXPECT_EQ(cell->_isTrain, d.kind == "coaster");
+            if (i == 0) {
+                EXPECT_EQ(cell->IsCreated, s == 0) << "a fresh ride shows only its first seat";
+            }
+        }
+        ASSERT_NE(a->PointAttractionEnter(), nullptr);
+        ASSERT_NE(a->PointAttractionExit(), nullptr);
+        ASSERT_NE(a->CameraPoint(), nullptr);
+        ASSERT_NE(a->Exit(), nullptr);
+        ASSERT_NE(a->Exit()->ExitPoint(), nullptr);
+        ASSERT_NE(a->Toilet(), nullptr);
+        EXPECT_NE(a->Toilet()->_animator->Graph()->FindState(game::Toilet::OpenState), -1);
+        ASSERT_NE(a->Parachute(), nullptr);
+        ASSERT_NE(a->Baloon(), nullptr);
+        EXPECT_NE(a->Parachute()->FindChild("SpawnPoint"), nullptr);
+        EXPECT_NE(a->Baloon()->FindChild("GuestParent"), nullptr);
+    }
+    EXPECT_EQ(Park()->ParkExit(), AttractionAt(0)->Exit());
+
+    game::Bus* bus = Park()->Bus();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_FALSE(bus->IsActive()) << "parked until a guest is handed over";
+    EXPECT_FALSE(bus->Object().ActiveSelf());
+    EXPECT_FLOAT_EQ(bus->_delayBetweenShowNewGuest, park.bus.delayBetweenShowNewGuest);
+    ASSERT_NE(bus->SpawnPoint(), nullptr);
+
+    ASSERT_NE(game::GuestSpawner::Instance, nullptr);
+    const platform::SceneObject* guestTemplate = game::GuestSpawner::Instance->_guestTemplate.Get();
+    ASSERT_NE(guestTemplate, nullptr);
+    EXPECT_FALSE(guestTemplate->ActiveSelf()) << "the template never walks";
+    const game::Guest* guest = guestTemplate->GetComponent<game::Guest>();
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(guest->_hats.size(), design.park.guest.hats.size());
+    EXPECT_EQ(guest->_happyEmoji.size(), design.park.guest.happyEmoji.size());
+    EXPECT_TRUE(guest->_skin);
+    EXPECT_EQ(guestTemplate->Layer(), design.park.guest.layer);
+    EXPECT_EQ(guest->_layerGuest, platform::LayerBit(design.park.guest.layer));
+    ASSERT_NE(guestTemplate->GetComponent<platform::NavAgent>(), nullptr);
+    EXPECT_FLOAT_EQ(guestTemplate->GetComponent<platform::NavAgent>()->Speed(), design.park.guest.speed);
+    ASSERT_NE(guestTemplate->GetComponent<platform::Collider>(), nullptr);
+
+    platform::Camera* camera = platform::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(game::CameraMovement::Instance, nullptr);
+    EXPECT_EQ(&camera->Object(), &game::CameraMovement::Instance->Object());
+    EXPECT_EQ(camera->Object().Parent(), AttractionAt(0)->CameraPoint()) << "the view is on the first ride";
+}
+
+TEST_F(DefaultPark, ThePortraitCameraFramesOneRideAtATime) {
+    Start();
+    platform::Camera* camera = platform::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    const glm::vec2 screen = camera->ScreenSize();
+    ASSERT_LT(screen.x, screen.y) << "portrait";
+    auto onScreen = [&](glm::vec3 world) {
+        glm::vec3 p = camera->WorldToScreenPoint(world);
+        return p.z > 0.0f && p.x >= 0.0f && p.x <= screen.x && p.y >= 0.0f && p.y <= screen.y;
+    };
+    for (std::size_t i = 0; i < park.attractions.size(); ++i) {
+        SCOPED_TRACE(park.attractions[i].name);
+        game::CameraMovement::Instance->SetAttraction(AttractionAt(i), true);
+        const glm::vec3 centre = AttractionAt(i)->GetTransform().Position() + glm::vec3(0.0f, 2.0f, 0.0f);
+        EXPECT_TRUE(onScreen(centre));
+        EXPECT_TRUE(onScreen(AttractionAt(i)->PointAttractionEnter()->GetTransform().Position()))
+            << "the queue is in view";
+        for (std::size_t j = 0; j < park.attractions.size(); ++j) {
+            if (j != i) {
+                EXPECT_FALSE(
+                    onScreen(AttractionAt(j)->GetTransform().Position() + glm::vec3(0.0f, 2.0f, 0.0f)))
+                    << park.attractions[j].name << " shows beside it";
+            }
+        }
+    }
+}
+
+TEST_F(DefaultPark, AGuestCalledInArrivesByBusRidesTheFirstRideAndPays) {
+    Start();
+    const int before = Coins();
+    world.GetInput().PressKey(platform::Key::C);  // a free level-1 guest by the bus route
+    Frames(1);
+    ASSERT_TRUE(Park()->Bus()->IsActive()) << "the bus sets off for the guest";
+    ASSERT_TRUE(StepUntil([&] { return Coins() != before; }, 60 * 60, 1.0 / 60.0))
+        << "no ride paid within a minute";
+    EXPECT_EQ(Coins(), before + Income(0)) << "one level-1 guest, one level-0 seat";
+}
+
+TEST_F(DefaultPark, WithEveryRideOpenAGuestRidesThemAllInOrderAndComesBackByBus) {
+    game::Prefs(world).SetInt(game::keys::OpenAttractionIndex, static_cast<int>(park.attractions.size()) - 1);
+    Start();
+    for (std::size_t i = 0; i < park.attractions.size(); ++i)
+        EXPECT_TRUE(AttractionAt(i)->Object().ActiveSelf());
+    const int before = Coins();
+    int all = 0;
+    for (std::size_t i = 0; i < park.attractions.size(); ++i) all += Income(i);
+
+    world.GetInput().PressKey(platform::Key::C);
+    Frames(1);
+    ASSERT_EQ(game::GuestSpawner::Instance->GuestsList().size(), 1u);
+    game::Guest* guest = game::GuestSpawner::Instance->GuestsList()[0].Get();
+    // Each pay-out in turn, so a ride skipped or an entrance no guest can reach shows here.
+    int paid = before;
+    for (std::size_t i = 0; i < park.attractions.size(); ++i) {
+        SCOPED_TRACE(park.attractions[i].name);
+        ASSERT_TRUE(StepUntil([&] { return Coins() != paid; }, 120 * 30, 1.0 / 30.0)) << "never paid";
+        EXPECT_EQ(Coins() - paid, Income(i));
+        paid = Coins();
+    }
+    EXPECT_EQ(Coins(), before + all);
+    ASSERT_TRUE(
+        StepUntil([&] { return guest->CurrentIndex() == 0 && !guest->IsActive(); }, 120 * 30, 1.0 / 30.0))
+        << "it leaves by the park exit and boards the bus for another round";
+}
