@@ -12,6 +12,12 @@ std::optional<RayHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction, fl
                               ignore != nullptr ? ignore->Id() : ColliderId{});
 }
 
+bool Physics::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+                         const Collider* ignore) const {
+    return _colliders.RaycastAny(origin, direction, maxDistance, layerMask,
+                                 ignore != nullptr ? ignore->Id() : ColliderId{});
+}
+
 Collider* Physics::ColliderOf(ColliderId id) const {
     if (!_colliders.Contains(id) || id.Index >= _ownerOfSlot.size()) {
         return nullptr;

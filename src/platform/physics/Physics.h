@@ -39,6 +39,9 @@ public:
     /// 0. [Units: m, world] [Limit: maxDistance >= 0]
     std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                   LayerMask layerMask = AllLayers, const Collider* ignore = nullptr) const;
+    /// Whether such a ray meets any collider at all, found faster than the nearest in a crowd.
+    bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask = AllLayers,
+                    const Collider* ignore = nullptr) const;
     /// The component behind a hit; nullptr for colliders added to Colliders() directly, or gone.
     Collider* ColliderOf(ColliderId id) const;
 

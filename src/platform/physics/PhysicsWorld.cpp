@@ -165,6 +165,11 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
     return Cast(origin, direction, maxDistance, layerMask, ignore, false);
 }
 
+bool PhysicsWorld::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+                              ColliderId ignore) const {
+    return Cast(origin, direction, maxDistance, layerMask, ignore, false, true).has_value();
+}
+
 std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec3 direction,
                                                       float maxDistance, LayerMask layerMask,
                                                       ColliderId ignore) const {
@@ -172,7 +177,8 @@ std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec
 }
 
 std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                         LayerMask layerMask, ColliderId ignore, bool bruteForce) const {
+                                         LayerMask layerMask, ColliderId ignore, bool bruteForce,
+                                         bool anyHit) const {
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
         !std::isfinite(glm::dot(origin, origin))) {
@@ -194,6 +200,9 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
     int seenCount = 0;
 
     auto test = [&](std::uint32_t slot) {
+        if (anyHit && best) {
+            return;
+        }
         const Solid& solid = _solids[slot];
         if ((solid.LayerBit & layerMask) == 0) {
             return;
@@ -250,7 +259,7 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
                 for (const std::uint32_t slot : spilled) {
                     testOnce(slot);
                 }
-                return best.has_value() && bestDistance <= tExit;
+                return best.has_value() && (anyHit || bestDistance <= tExit);
             });
         if (!walked) {
             for (std::uint32_t slot = 0; slot < _solids.size(); ++slot) {

@@ -62,6 +62,11 @@ public:
     std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                   LayerMask layerMask = AllLayers, ColliderId ignore = {}) const;
 
+    /// Whether the ray meets any such collider: Raycast's answer without the search for the nearest, so
+    /// a ray into a crowd stops at the first collider it meets. Allocates nothing.
+    bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask = AllLayers,
+                    ColliderId ignore = {}) const;
+
     /// The same answer as Raycast from testing every collider: the reference the grid is checked and
     /// measured against.
     std::optional<RayHit> RaycastBruteForce(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -108,8 +113,9 @@ private:
     void LeaveWideList(std::uint32_t slot);
     std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
                                    float maxDistance) const;
+    /// With `anyHit` the first collider met ends the search, which then need not be the nearest.
     std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
-                               ColliderId ignore, bool bruteForce) const;
+                               ColliderId ignore, bool bruteForce, bool anyHit = false) const;
 
     std::vector<Solid> _solids;
     std::vector<BoxAxes> _boxAxes;
