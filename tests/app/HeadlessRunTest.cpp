@@ -101,6 +101,24 @@ TEST_F(HeadlessRun, StartBalanceOnceAndADebugGiftSurvivesTheRestart) {
     sqlite3_close(db);
 }
 
+TEST_F(HeadlessRun, FiveBoughtGuestsRideAndComeBackOnTheBusAfterARestart) {
+    WriteFile("in.txt", "1.5 key C\n2 key C\n2.5 key C\n3 key C\n3.5 key C\n");
+    RunResult first = Parkloop("--headless --seconds 120 --seed 2 --save " + Save() + " --input '" +
+                               (dir / "in.txt").string() + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.summary["guests"], "5") << first.out;
+    EXPECT_GT(std::stoi(first.summary["rides"]), 0) << first.out;
+    EXPECT_GT(std::stoi(first.summary["coins_earned"]), 0) << first.out;
+    EXPECT_EQ(std::stoi(first.summary["coins"]), StartBalance() + std::stoi(first.summary["coins_earned"]))
+        << "the free guests cost nothing; every ride paid into the balance";
+    EXPECT_EQ(first.summary["attractions_open"], "1");
+
+    RunResult second = Parkloop("--headless --seconds 30 --seed 2 --save " + Save());
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.summary["guests"], "5") << "the saved guests come back: " << second.out;
+    EXPECT_GT(std::stoi(second.summary["rides"]), 0) << second.out;
+}
+
 TEST_F(HeadlessRun, SameSeedSaveAndInputGiveTheSameRun) {
     RunResult a = Parkloop("--headless --seconds 3 --seed 3 --save '" + (dir / "a.sqlite3").string() + "'");
     RunResult b = Parkloop("--headless --seconds 3 --seed 3 --save '" + (dir / "b.sqlite3").string() + "'");
