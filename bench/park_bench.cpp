@@ -1,0 +1,92 @@
+// The default park as a player gets it: start-up with every attraction open (the walkable surface built
+// from scratch), and the frame in which a purchase opens an attraction (its tiles rebuilt), measured on
+// the game's thread through the same session the executable runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/GameSession.h"
+#include "content/ContentLoader.h"
+#include "game/core/StoreKeys.h"
+#include "game/park/AmusementPark.h"
+#include "platform/store/PrefsStore.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Park {
+    fs::path dir;
+    std::unique_ptr<app::GameSession> session;
+
+    explicit Park(int openIndex) {
+        dir = fs::temp_directory_path() / ("parkloop-bench-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
+            store->SetInt(game::keys::OpenAttractionIndex, openIndex);
+            store->SetInt(game::keys::CurrentAttractionIndex, openIndex);
+            store->EndFrame();
+        }
+        content::Diagnostics d;
+        auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
+        session = std::make_unique<app::GameSession>(app::Options{}, std::move(*c), std::nullopt,
+                                                     dir / "save.sqlite3");
+    }
+    ~Park() {
+        session.reset();
+        fs::remove_all(dir);
+    }
+    /// Steps through the loading screen; returns the time of the game scene's first frame (level copy,
+    /// park, seats, walkable surface). [Units: ms]
+    double StartGame() {
+        const double frame = 1.0 / 60.0;
+        while (session->World().ActiveSceneName() != "Game") session->Frame(frame);
+        auto t0 = std::chrono::steady_clock::now();
+        session->Frame(frame);
+        session->Frame(frame);  // the surface is built in the navigation step of the first frames
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+void BM_StartUpEveryAttractionOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Park park(10);  // clamped to the last attraction
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        park.StartGame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        state.PauseTiming();
+        state.counters["attractions_open"] = game::AmusementPark::Instance->OpenAttractionIndex() + 1;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpEveryAttractionOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PurchaseFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Park park(0);
+        park.StartGame();
+        for (int i = 0; i < 30; ++i) park.session->Frame(1.0 / 60.0);
+        state.ResumeTiming();
+        // The purchase (the debug key O, the same BuyAttraction a paid purchase runs) and the frames
+        // after it: the worst of them is what the player would see as a hitch.
+        double worst = 0.0;
+        park.session->World().GetInput().PressKey(platform::Key::O);
+        for (int i = 0; i < 3; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            park.session->Frame(1.0 / 60.0);
+            worst =
+                std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        state.SetIterationTime(worst);
+    }
+}
+BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
