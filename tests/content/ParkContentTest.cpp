@@ -108,6 +108,10 @@ protected:
         json park = json::parse(kSmallPark);
         json game = DefaultFile("game.json");
         json levels = DefaultFile("levels.json");
+        // The game's own level templates, each on the small park.
+        for (const char* list : {"tutorials", "levels"}) {
+            for (json& level : levels[list]) level["park"] = "Test Park";
+        }
         change(park, game, levels);
         std::ofstream(dir / "park.json") << park.dump(2);
         std::ofstream(dir / "game.json") << game.dump(2);
