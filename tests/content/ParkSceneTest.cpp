@@ -235,3 +235,25 @@ TEST_F(DefaultPark, WithEveryRideOpenAGuestRidesThemAllInOrderAndComesBackByBus)
         StepUntil([&] { return guest->CurrentIndex() == 0 && !guest->IsActive(); }, 120 * 30, 1.0 / 30.0))
         << "it leaves by the park exit and boards the bus for another round";
 }
+
+TEST_F(DefaultPark, ACrowdOnTwoRidesKeepsFlowingWithGuestsFromTheBusAndTheToilet) {
+    // Guests by bus ride both rides; guests bought on the second ride come out of its toilet. A layout
+    // where two flows meet head-on would hold both guests for good and starve the park of rides.
+    game::Prefs(world).SetInt(game::keys::OpenAttractionIndex, 1);
+    game::Prefs(world).SetInt(game::keys::CurrentAttractionIndex, 1);
+    Start();
+    for (int i = 0; i < 4; ++i) AttractionAt(0)->AddCell();
+    for (int i = 0; i < 2; ++i) AttractionAt(1)->AddCell();
+    auto* spawner = game::GuestSpawner::Instance;
+    for (int i = 0; i < 20; ++i) spawner->CreateGuestBus(1, 0, false);
+    for (int minute = 0; minute < 8; ++minute) {
+        SCOPED_TRACE("minute " + std::to_string(minute + 1));
+        const int before = Coins();
+        for (int part = 0; part < 3; ++part) {
+            if (minute < 5)
+                spawner->CreateGuestToilet(1, 0, false);
+            Frames(20 * 30, 1.0 / 30.0);
+        }
+        EXPECT_GE(Coins() - before, 20 * Income(0)) << "the rides have all but stopped";
+    }
+}
