@@ -71,6 +71,8 @@ void Guest::OnCreate() {
     _isFree = false;
     if (platform::NavAgent* agent = _agent.Get())
         _agentStartSpeed = agent->Speed();
+    _physics = &GetWorld().GetSystem<platform::Physics>();
+    _trailShown = _trail && _trail->ActiveSelf();
 }
 
 // --- walking ---
@@ -99,8 +101,7 @@ void Guest::Activate() {
     _currentAttraction =
         platform::Ref<Attraction>(park ? park->GetAttractionByIndex(_currentIndex) : nullptr);
 
-    if (GuestAnimator* animator = _guestAnimator.Get())
-        animator->SetTrigger(WalkTrigger);
+    Animate(true);
     _isFree = true;
 
     if (_currentAttraction)
@@ -149,8 +150,7 @@ void Guest::OnFrame() {
         return;
     if (_isGoToAttraction) {
         _isGoToAttraction = false;
-        if (GuestAnimator* animator = _guestAnimator.Get())
-            animator->SetTrigger(IdleTrigger);
+        Animate(false);
         if (Attraction* attraction = _currentAttraction.Get())
             attraction->TryFreeAttraction(this);
     } else if (_isGoToExit) {
@@ -163,19 +163,23 @@ void Guest::TryQueue() {
     platform::NavAgent* agent = _agent.Get();
     const platform::SceneObject* rayPoint = _rayPoint.Get();
 
+    // The first in the line is held whatever its rays would meet, so it casts none.
     bool held = _isFirstInQueue;
-    if (!held && rayPoint && _rayDistance > 0.0f) {
+    if (!held && rayPoint && _rayDistance > 0.0f && _physics) {
         // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
-        const platform::Transform& origin = rayPoint->GetTransform();
-        const glm::vec3 from = origin.Position();
-        const glm::vec3 forward = origin.Forward();
-        const glm::vec3 halfRight = 0.5f * GetTransform().Right();
-        const platform::Physics& physics = GetWorld().GetSystem<platform::Physics>();
-        const platform::Collider* self = _collider.Get();
+        // Whether any of them hits is all that counts, so the one that hit last frame goes first.
+        // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
+        const glm::mat4& origin = rayPoint->GetTransform().LocalToWorld();
+        const glm::vec3 from(origin[3]);
+        const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
+        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(GetTransform().LocalToWorld()[0]));
         const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
-        for (const glm::vec3& direction : directions) {
-            if (physics.Raycast(from, direction, _rayDistance, _layerGuest, self)) {
+        const platform::Collider* self = _collider.Get();
+        for (int i = 0; i < 3; ++i) {
+            const int ray = (_lastHitRay + i) % 3;
+            if (_physics->RaycastAny(from, directions[ray], _rayDistance, _layerGuest, self)) {
                 held = true;
+                _lastHitRay = ray;
                 break;
             }
         }
@@ -201,21 +205,27 @@ void Guest::TryQueue() {
             target = park->GetNextPoint(_currentIndex);
             hasTarget = true;
         }
-        if (hasTarget) {
-            platform::Transform& transform = GetTransform();
-            const glm::vec3 position = transform.Position();
+        platform::Transform& transform = GetTransform();
+        // A held guest stands still: while it stands where it was turned, towards the same target, with
+        // the turn it was given, it faces the target already; turning it again would only make the poses
+        // of its children stale.
+        const glm::vec3 position = transform.Position();
+        const bool faced = _hasFaced && position == _facedFrom && target == _facedTarget &&
+                           transform.LocalRotation() == _facedLocalRotation;
+        if (hasTarget && !faced) {
             const float dx = target.x - position.x;
             const float dz = target.z - position.z;
             if (dx * dx + dz * dz > 1e-8f) {
-                const glm::quat facing = glm::angleAxis(std::atan2(dx, dz), glm::vec3(0.0f, 1.0f, 0.0f));
-                if (transform.Rotation() != facing)
-                    transform.SetRotation(facing);
+                transform.SetRotation(glm::angleAxis(std::atan2(dx, dz), glm::vec3(0.0f, 1.0f, 0.0f)));
+                _hasFaced = true;
+                _facedFrom = position;
+                _facedTarget = target;
+                _facedLocalRotation = transform.LocalRotation();
             }
         }
         if (agent)
             agent->SetSpeed(0.0f);
-        if (GuestAnimator* animator = _guestAnimator.Get())
-            animator->SetTrigger(IdleTrigger);
+        Animate(false);
         return;
     }
 
@@ -227,8 +237,18 @@ void Guest::TryQueue() {
     agent->SetSpeed(_agentStartSpeed);
     if (park)
         agent->SetDestination(park->GetNextPoint(_currentIndex));
-    if (GuestAnimator* animator = _guestAnimator.Get())
-        animator->SetTrigger(WalkTrigger);
+    Animate(true);
+}
+
+void Guest::Animate(bool walking) {
+    GuestAnimator* animator = _guestAnimator.Get();
+    if (!animator)
+        return;
+    // The trigger is set on every frame of a spell. In a graph whose transitions do not re-enter their
+    // own state it stays set meanwhile, and a stale "Walk" left from the walk would pull a held guest out
+    // of "Idle" on every other frame; clearing the other trigger keeps the figure in one state.
+    animator->ResetTrigger(walking ? IdleTrigger : WalkTrigger);
+    animator->SetTrigger(walking ? WalkTrigger : IdleTrigger);
 }
 
 // --- riding ---
@@ -430,11 +450,15 @@ platform::Routine Guest::IPlayHappyEmoji() {
 
 void Guest::OnOffTrail(bool on) {
     SetShown(_trail.Get(), on);
+    _trailShown = on;
 }
 
 void Guest::OnLateFrame() {
-    // Only a guest out in the park trails, and only while the speed boost runs.
-    OnOffTrail(_isFree && GetWorld().GetTime().TimeScale() > 1.0f);
+    // Only a guest out in the park trails, and only while the speed boost runs. The trail object is
+    // reached only when that changes: a crowd's late ticks then touch nothing but the guests themselves.
+    const bool wanted = _isFree && GetWorld().GetTime().TimeScale() > 1.0f;
+    if (wanted != _trailShown)
+        OnOffTrail(wanted);
 }
 
 }  // namespace game

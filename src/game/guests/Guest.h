@@ -4,6 +4,9 @@
 // to come back by bus. Also carries its looks: level material, hat, emoji and trail.
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/physics/LayerMask.h"
 
@@ -12,6 +15,7 @@ class Collider;
 class MeshRenderer;
 class NavAgent;
 class ParticleEffect;
+class Physics;
 }  // namespace platform
 
 namespace game {
@@ -122,6 +126,8 @@ protected:
 private:
     /// Holds the guest behind the one in front (three rays) or at the head of the line.
     void TryQueue();
+    /// Sets the animator trigger "Walk" (walking) or "Idle" and clears the other one.
+    void Animate(bool walking);
     /// The pay-out of the ride in _cell.
     void RemoveCell();
     platform::Routine IExitFromAttraction();
@@ -152,6 +158,20 @@ private:
     platform::RoutineHandle _playSadEmoji;
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
+
+    // Caches of the frame tick, so that a crowd of held guests costs little more than its rays.
+    /// The world's physics service, taken at creation (a world outlives its components).
+    const platform::Physics* _physics = nullptr;
+    /// What the trail was last set to, so the late tick reaches the trail object only to change it.
+    bool _trailShown = false;
+    /// The queue ray that hit last; tried first, since a held guest's blocker is usually still there.
+    /// [Limit: 0..2]
+    int _lastHitRay = 0;
+    /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
+    bool _hasFaced = false;
+    glm::vec3 _facedFrom{0.0f};
+    glm::vec3 _facedTarget{0.0f};
+    glm::quat _facedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

@@ -153,16 +153,34 @@ void GuestSpawner::ActivateGuestBus(Guest* guest) {
 
 // --- merges ---
 std::vector<platform::Ref<Guest>> GuestSpawner::TakeBuyersForMerge() const {
+    // The highest level with three free guests wins, and within it the three earliest in the list. One
+    // walk of the list gathers the first three of every level at once, where a walk per level from the
+    // top would cost as many walks as there are levels whenever no merge is possible; the merge button
+    // asks on every activation and deactivation of a guest. [Limit: the levels are the level table's]
     std::vector<platform::Ref<Guest>> candidates;
-    for (int level = maxBuyerLevel; level >= 1; --level) {
-        candidates.clear();
-        for (const auto& ref : _guestsList) {
-            const Guest* guest = ref.Get();
-            if (guest && guest->LevelGuest() == level && guest->IsFree()) {
-                candidates.push_back(ref);
-                if (candidates.size() == 3)
-                    return candidates;
-            }
+    const int top = maxBuyerLevel;
+    if (top <= 0)
+        return candidates;
+    candidates.resize(3 * static_cast<std::size_t>(top));
+    std::vector<int> found(static_cast<std::size_t>(top), 0);
+    for (const auto& ref : _guestsList) {
+        const Guest* guest = ref.Get();
+        if (!guest || !guest->IsFree())
+            continue;
+        const int level = guest->LevelGuest();
+        if (level < 1 || level > top)
+            continue;
+        int& count = found[static_cast<std::size_t>(level - 1)];
+        if (count == 3)
+            continue;
+        candidates[3 * static_cast<std::size_t>(level - 1) + static_cast<std::size_t>(count)] = ref;
+        if (++count == 3 && level == top)
+            break;  // nothing can beat the top level
+    }
+    for (int level = top; level >= 1; --level) {
+        if (found[static_cast<std::size_t>(level - 1)] == 3) {
+            const auto first = candidates.begin() + 3 * (level - 1);
+            return std::vector<platform::Ref<Guest>>(first, first + 3);
         }
     }
     candidates.clear();

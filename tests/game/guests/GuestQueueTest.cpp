@@ -114,3 +114,44 @@ TEST_F(Queue, AnEmptySadListShowsNothingAndHoldsAsUsual) {
     Frames(2);
     EXPECT_TRUE(Walking(held));
 }
+
+// Content graphs need not re-enter a state from itself; a trigger set while in its own state then stays
+// set. The figure must still keep to one state through a spell, its clip playing on rather than starting
+// over every frame.
+TEST_F(Queue, AFigureKeepsToOneStateThroughASpellWhenItsGraphDoesNotReEnterStates) {
+    Build();
+    platform::AnimatorController c;
+    c.states.push_back({"Idle", "", 1.0f, "", {}});
+    c.states.push_back({"Walk", "", 1.0f, "", {}});
+    for (const char* name : {"Idle", "Walk"}) {
+        platform::AnimatorTransition t;
+        t.to = name;
+        t.trigger = name;
+        t.canTransitionToSelf = false;
+        c.anyState.push_back(t);
+    }
+    c.triggers = {"Idle", "Walk"};
+    c.defaultState = "Idle";
+    TemplateGuest()->GetComponent<platform::Animator>()->SetGraph(BuildGraph(c));
+    StartWalker();
+    ASSERT_FALSE(HasFatalFailure());
+    const platform::Animator* animator = g->GetComponent<platform::Animator>();
+
+    // From the first frame of a spell the state is the spell's, and its time runs on from frame to frame.
+    auto expectSteady = [&](std::string_view state, const char* spell) {
+        world.Step(kFrame);
+        ASSERT_EQ(animator->CurrentStateName(), state) << spell << ", first frame";
+        double before = animator->StateTime();
+        for (int i = 0; i < 20; ++i) {
+            world.Step(kFrame);
+            ASSERT_EQ(animator->CurrentStateName(), state) << spell << ", frame " << i;
+            ASSERT_GT(animator->StateTime(), before) << spell << ", frame " << i;
+            before = animator->StateTime();
+        }
+    };
+    expectSteady("Walk", "walking");
+    g->SetIsFirstInQueue(true);
+    expectSteady("Idle", "held");
+    g->SetIsFirstInQueue(false);
+    expectSteady("Walk", "walking again");
+}
