@@ -254,3 +254,27 @@ TEST_P(ThroughAQueue, OnlyAGuestHeadingOutWalksOnThroughHeldGuests) {
 }
 INSTANTIATE_TEST_SUITE_P(HeadingOutOrIn, ThroughAQueue, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "HeadingOut" : "HeadingIn"; });
+
+TEST_F(GuestRoad, AGuestIsVisibleExactlyWhileItStandsInsideTheMainCamerasView) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Guest* g = MakeHeldGuest();
+    struct Case {
+        glm::vec3 at;
+        bool visible;
+    };
+    const glm::vec3 cameraAt = rig->GetTransform().Position();
+    const Case cases[] = {
+        {EntranceOf(0), true},                                // the attraction in view
+        {cameraAt + glm::vec3(0.0f, -12.0f, -10.0f), false},  // behind the camera
+        {EntranceOf(2), false},                               // two attractions along
+        {AttractionAt(0)->Object().GetTransform().Position(), true},
+    };
+    for (const Case& c : cases) {
+        g->GetTransform().SetPosition(c.at);
+        EXPECT_EQ(g->IsVisible(), c.visible) << c.at.x << " " << c.at.y << " " << c.at.z;
+    }
+    camera->SetEnabled(false);  // no main camera: nobody sees anything
+    g->GetTransform().SetPosition(EntranceOf(0));
+    EXPECT_FALSE(g->IsVisible());
+}
