@@ -245,8 +245,9 @@ void Guest::Animate(bool walking) {
     if (!animator)
         return;
     // The trigger is set on every frame of a spell. In a graph whose transitions do not re-enter their
-    // own state it stays set meanwhile, and a stale "Walk" left from the walk would pull a held guest out
-    // of "Idle" on every other frame; clearing the other trigger keeps the figure in one state.
+    // own state it stays set meanwhile, and the "Walk" left over from a walk would take a guest that has
+    // just been held straight back out of "Idle"; clearing the other trigger keeps the figure in one
+    // state from the first frame of a spell.
     animator->ResetTrigger(walking ? IdleTrigger : WalkTrigger);
     animator->SetTrigger(walking ? WalkTrigger : IdleTrigger);
 }
