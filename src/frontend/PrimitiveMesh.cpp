@@ -60,31 +60,32 @@ void BuildPlane(Builder& b) {
     b.Quad(i0, i1, i2, i3);
 }
 
-/// A flat disc at height y facing `up` (+1) or down (-1).
+// Round kinds share each vertex between the faces that meet there with the same normal: with no
+// texture coordinates there is no seam to split, and a software renderer shades every vertex it is
+// given, so a ring of n sides has n vertices and a pole is one.
+
+/// A flat disc at height y facing `up` (+1) or down (-1): a fan from one rim vertex, n - 2 triangles.
 void Disc(Builder& b, int segments, float y, float up) {
     const glm::vec3 n(0, up, 0);
-    const auto centre = b.Vertex({0, y, 0}, n);
-    std::uint16_t prev = 0;
-    for (int i = 0; i <= segments; ++i) {
+    std::vector<std::uint16_t> rim;
+    for (int i = 0; i < segments; ++i) {
         const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
-        const auto v = b.Vertex(Around(a, 0.5f, y), n);
-        if (i > 0)
-            b.Triangle(centre, prev, v);
-        prev = v;
+        rim.push_back(b.Vertex(Around(a, 0.5f, y), n));
     }
+    for (int i = 1; i + 1 < segments; ++i) b.Triangle(rim[0], rim[i], rim[i + 1]);
 }
 
 void BuildCylinder(Builder& b, int segments) {
-    std::uint16_t prevLow = 0, prevHigh = 0;
-    for (int i = 0; i <= segments; ++i) {
+    std::vector<std::uint16_t> low, high;
+    for (int i = 0; i < segments; ++i) {
         const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
         const glm::vec3 n = Around(a, 1.0f, 0.0f);
-        const auto low = b.Vertex(Around(a, 0.5f, -0.5f), n);
-        const auto high = b.Vertex(Around(a, 0.5f, 0.5f), n);
-        if (i > 0)
-            b.Quad(prevLow, low, high, prevHigh);
-        prevLow = low;
-        prevHigh = high;
+        low.push_back(b.Vertex(Around(a, 0.5f, -0.5f), n));
+        high.push_back(b.Vertex(Around(a, 0.5f, 0.5f), n));
+    }
+    for (int i = 0; i < segments; ++i) {
+        const int j = (i + 1) % segments;
+        b.Quad(low[i], low[j], high[j], high[i]);
     }
     Disc(b, segments, 0.5f, 1.0f);
     Disc(b, segments, -0.5f, -1.0f);
@@ -93,14 +94,16 @@ void BuildCylinder(Builder& b, int segments) {
 void BuildCone(Builder& b, int segments) {
     // Slant normal of a cone of radius 0.5 and height 1.
     const float slope = 0.5f;
+    std::vector<std::uint16_t> base;
     for (int i = 0; i < segments; ++i) {
-        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
-        const float am = 0.5f * (a0 + a1);
-        const auto v0 = b.Vertex(Around(a0, 0.5f, -0.5f), Around(a0, 1.0f, slope));
-        const auto v1 = b.Vertex(Around(a1, 0.5f, -0.5f), Around(a1, 1.0f, slope));
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+        base.push_back(b.Vertex(Around(a, 0.5f, -0.5f), Around(a, 1.0f, slope)));
+    }
+    for (int i = 0; i < segments; ++i) {
+        // The apex takes the normal of the middle of its face, so each face gets its own.
+        const float am = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
         const auto apex = b.Vertex({0, 0.5f, 0}, Around(am, 1.0f, slope));
-        b.Triangle(v0, v1, apex);
+        b.Triangle(base[i], base[(i + 1) % segments], apex);
     }
     Disc(b, segments, -0.5f, -1.0f);
 }
@@ -108,39 +111,49 @@ void BuildCone(Builder& b, int segments) {
 /// A sphere of radius 0.5 from latitude rings; for a capsule the ring at the equator is doubled, one
 /// copy per cap, and a band of side faces joins them.
 void BuildRoundBody(Builder& b, int segments, bool capsule) {
-    int rings = std::max(4, segments / 2);
+    // Steps of latitude as wide as the steps around, so the outline strays as little from top to
+    // bottom as it does around.
+    int rings = std::max(3, (segments + 1) / 2);
     if (capsule && rings % 2 == 1)
         ++rings;  // a capsule needs a ring at the equator to split at
+    // Each row holds the ring's vertices; a pole's row is one vertex.
     std::vector<std::vector<std::uint16_t>> grid;
     for (int r = 0; r <= rings; ++r) {
         const float phi =
             glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the top
         const float y = 0.5f * std::cos(phi);
         const float radius = 0.5f * std::sin(phi);
+        const bool pole = r == 0 || r == rings;
         const bool equator = capsule && r * 2 == rings;
         for (int copy = 0; copy < (equator ? 2 : 1); ++copy) {
             float cap = 0.0f;
             if (capsule)
                 cap = (r * 2 < rings || (equator && copy == 0)) ? 1.0f : -1.0f;
             std::vector<std::uint16_t> ring;
-            for (int i = 0; i <= segments; ++i) {
-                const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
-                const glm::vec3 p = Around(a, radius, y);
-                const glm::vec3 n = (r == 0 || r == rings) ? glm::vec3(0, y > 0 ? 1.0f : -1.0f, 0) : p;
-                ring.push_back(b.Vertex(p, n, cap));
+            if (pole) {
+                ring.push_back(b.Vertex({0, y, 0}, glm::vec3(0, y > 0 ? 1.0f : -1.0f, 0), cap));
+            } else {
+                for (int i = 0; i < segments; ++i) {
+                    const float a =
+                        glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+                    const glm::vec3 p = Around(a, radius, y);
+                    ring.push_back(b.Vertex(p, p, cap));
+                }
             }
             grid.push_back(std::move(ring));
         }
     }
     for (std::size_t r = 0; r + 1 < grid.size(); ++r) {
+        const std::vector<std::uint16_t>& above = grid[r];
+        const std::vector<std::uint16_t>& below = grid[r + 1];
         for (int i = 0; i < segments; ++i) {
-            const auto a = grid[r][i], bb = grid[r][i + 1], c = grid[r + 1][i + 1], d = grid[r + 1][i];
-            if (r == 0)
-                b.Triangle(a, c, d);  // the top ring is one point
-            else if (r + 2 == grid.size())
-                b.Triangle(a, bb, d);  // and so is the bottom one
+            const int j = (i + 1) % segments;
+            if (above.size() == 1)
+                b.Triangle(above[0], below[j], below[i]);  // the top pole
+            else if (below.size() == 1)
+                b.Triangle(above[i], above[j], below[0]);  // and the bottom one
             else
-                b.Quad(a, bb, c, d);
+                b.Quad(above[i], above[j], below[j], below[i]);
         }
     }
 }

@@ -1,0 +1,35 @@
+#pragma once
+// How finely round primitives (cylinders, cones, spheres, capsules) are drawn: each comes in a few
+// levels of detail, and a shape gets the coarsest level whose polygon strays from the true outline by
+// no more than a tolerance on screen. A guest far off is a few pixels across and is drawn with a
+// hexagon's worth of sides; the carousel's roof close up keeps the full count.
+#include <array>
+
+namespace platform {
+class Camera;
+}
+
+namespace frontend {
+
+/// Sides around the axis of each level, finest first.
+inline constexpr std::array<int, 4> kDetailSegments = {16, 12, 8, 6};
+inline constexpr int kDetailLevels = static_cast<int>(kDetailSegments.size());
+
+/// How far a polygon of `segments` sides inscribed in a circle of `radiusPixels` falls inside it at
+/// the middle of a side. [Units: screen px]
+float OutlineError(float radiusPixels, int segments);
+
+/// The coarsest level (index into kDetailSegments) whose outline error for a circle of
+/// `radiusPixels` is at most `tolerancePixels`; the finest level when none is. [Units: screen px]
+/// [Limit: tolerance > 0]
+int DetailLevel(float radiusPixels, float tolerancePixels);
+
+/// Screen pixels that one metre across the view spans at one metre ahead of `camera`; at depth d a
+/// metre spans this over d. [Units: px per m at 1 m]
+float PixelsPerMetre(const platform::Camera& camera);
+
+/// Radius on screen of a ball of `radius` whose nearest point lies `depth` ahead of the camera.
+/// [Units: m, m, px per m at 1 m (PixelsPerMetre); result px]
+float ProjectedRadius(float radius, float depth, float pixelsPerMetre);
+
+}  // namespace frontend
