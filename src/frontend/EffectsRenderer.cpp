@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "frontend/GlTexture.h"
+#include "frontend/MeshDetail.h"
 #include "frontend/SpriteAtlas.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -70,25 +71,27 @@ void main() { fragColor = vec4(vColor.rgb * vColor.a, vColor.a); }
 EffectsRenderer::~EffectsRenderer() {
     glDeleteVertexArrays(1, &_particleVao);
     glDeleteBuffers(1, &_particleQuad);
-    glDeleteBuffers(1, &_particleBuffer);
     glDeleteVertexArrays(1, &_ribbonVao);
-    glDeleteBuffers(1, &_ribbonBuffer);
 }
 
-bool EffectsRenderer::Init(std::string* error) {
+bool EffectsRenderer::Init(RenderQuality quality, std::string* error) {
     if (!_particleProgram.Build("particle", kParticleVertex, kParticleFragment, error) ||
         !_ribbonProgram.Build("trail", kRibbonVertex, kRibbonFragment, error))
         return false;
+    // Every triangle costs a software renderer its set-up, however thin: there a ribbon is cut into
+    // fewer, longer pieces. A fading ribbon a few pixels wide shows no difference.
+    _trailSegmentPixels = quality == RenderQuality::Fast ? 8.0f : 2.0f;
+    _particleInstances.Init();
+    _ribbonVertices.Init();
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &_particleVao);
     glGenBuffers(1, &_particleQuad);
-    glGenBuffers(1, &_particleBuffer);
     glBindVertexArray(_particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, _particleQuad);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleInstances.Id());
     const auto stride = static_cast<GLsizei>(sizeof(Billboard));
     const std::size_t offsets[] = {offsetof(Billboard, PositionSize), offsetof(Billboard, Color),
                                    offsetof(Billboard, Uv)};
@@ -99,9 +102,8 @@ bool EffectsRenderer::Init(std::string* error) {
     }
 
     glGenVertexArrays(1, &_ribbonVao);
-    glGenBuffers(1, &_ribbonBuffer);
     glBindVertexArray(_ribbonVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _ribbonVertices.Id());
     const auto ribbonStride = static_cast<GLsizei>(sizeof(RibbonVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ribbonStride,
@@ -150,9 +152,7 @@ void EffectsRenderer::DrawParticles(const platform::RenderScene& scene, const pl
         return;
     std::sort(_billboards.begin(), _billboards.end(),
               [](const Billboard& a, const Billboard& b) { return a.Depth > b.Depth; });
-    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_billboards.size() * sizeof(Billboard)),
-                 _billboards.data(), GL_STREAM_DRAW);
+    _particleInstances.Fill(_billboards);
     _particleProgram.Use();
     _particleProgram.Set("uViewProjection", camera.ViewProjection());
     _particleProgram.Set("uRight", eye.Right());
@@ -168,54 +168,80 @@ void EffectsRenderer::DrawParticles(const platform::RenderScene& scene, const pl
 void EffectsRenderer::DrawTrails(const platform::RenderScene& scene, const platform::Camera& camera,
                                  double gameTime) {
     _ribbon.clear();
+    const platform::Frustum frustum = camera.FrustumPlanes();
     const glm::vec3 eye = camera.GetTransform().Position();
+    const glm::vec3 forward = camera.GetTransform().Forward();
+    const float pixelsPerMetre = PixelsPerMetre(camera);
     for (const platform::Trail* trail : scene.Trails()) {
         const auto& points = trail->Points();
         if (points.size() < 2 || trail->Width() <= 0.0f)
             continue;
-        const float life = trail->Time() > 0.0f ? trail->Time() : 1.0f;
-        const glm::vec4 colour = trail->Color();
-        glm::vec3 lastSide(0.0f);
-        glm::vec3 prevLeft(0.0f), prevRight(0.0f);
-        glm::vec4 prevColour(0.0f);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const glm::vec3 p = points[i].Position;
-            const glm::vec3 along =
-                points[std::min(i + 1, points.size() - 1)].Position - points[i > 0 ? i - 1 : 0].Position;
-            glm::vec3 side = glm::cross(along, eye - p);
-            const float len = glm::length(side);
-            side = len > 1e-6f ? side / len : lastSide;
-            lastSide = side;
-            // Young points are wide and opaque; a point about to fade is thin and clear.
-            const float youth =
-                std::clamp(1.0f - static_cast<float>(gameTime - points[i].Time) / life, 0.0f, 1.0f);
-            const float half = 0.5f * trail->Width() * youth;
-            const glm::vec3 left = p - side * half, right = p + side * half;
-            const glm::vec4 c(colour.r, colour.g, colour.b, colour.a * youth);
-            if (i > 0) {
-                _ribbon.insert(_ribbon.end(), {{prevLeft, prevColour},
-                                               {prevRight, prevColour},
-                                               {right, c},
-                                               {prevLeft, prevColour},
-                                               {right, c},
-                                               {left, c}});
-                ++_stats.TrailSegments;
-            }
-            prevLeft = left;
-            prevRight = right;
-            prevColour = c;
+        glm::vec3 low = points.front().Position, high = low;
+        for (const platform::TrailPoint& p : points) {
+            low = glm::min(low, p.Position);
+            high = glm::max(high, p.Position);
         }
+        const glm::vec3 centre = 0.5f * (low + high);
+        const float radius = 0.5f * glm::length(high - low) + trail->Width();
+        if (!frustum.IntersectsSphere(centre, radius))
+            continue;
+        // The shortest piece worth its triangles at this distance. [Units: m]
+        const float depth = std::max(glm::dot(centre - eye, forward) - radius, camera.NearClip());
+        const float piece = _trailSegmentPixels * depth / std::max(pixelsPerMetre, 1.0f);
+        AddRibbon(*trail, eye, piece, gameTime);
     }
     if (_ribbon.empty())
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_ribbon.size() * sizeof(RibbonVertex)),
-                 _ribbon.data(), GL_STREAM_DRAW);
+    _ribbonVertices.Fill(_ribbon);
     _ribbonProgram.Use();
     _ribbonProgram.Set("uViewProjection", camera.ViewProjection());
     glBindVertexArray(_ribbonVao);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_ribbon.size()));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(_ribbon.size()));
     ++_stats.DrawCalls;
+}
+
+void EffectsRenderer::AddRibbon(const platform::Trail& trail, glm::vec3 eye, float piece, double gameTime) {
+    const auto& points = trail.Points();
+    const float life = trail.Time() > 0.0f ? trail.Time() : 1.0f;
+    const glm::vec4 colour = trail.Color();
+    const std::size_t last = points.size() - 1;
+    glm::vec3 lastSide(0.0f);
+    std::size_t previous = 0;
+    bool started = false;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const glm::vec3 p = points[i].Position;
+        // Points closer than a piece to the last one kept are skipped; both ends always stay.
+        if (i > 0 && i < last && glm::distance(p, points[previous].Position) < piece)
+            continue;
+        const glm::vec3 along =
+            points[std::min(i + 1, last)].Position - points[i > 0 ? previous : 0].Position;
+        glm::vec3 side = glm::cross(along, eye - p);
+        const float len = glm::length(side);
+        side = len > 1e-6f ? side / len : lastSide;
+        lastSide = side;
+        // Young points are wide and opaque; a point about to fade is thin and clear.
+        const float youth =
+            std::clamp(1.0f - static_cast<float>(gameTime - points[i].Time) / life, 0.0f, 1.0f);
+        const float half = 0.5f * trail.Width() * youth;
+        const glm::vec4 c(colour.r, colour.g, colour.b, colour.a * youth);
+        const RibbonVertex left{p - side * half, c}, right{p + side * half, c};
+        if (!started) {
+            // One strip holds every ribbon: a repeated vertex at each join makes the triangles between
+            // two ribbons empty, and an even count before each keeps the strip's winding in step.
+            if (!_ribbon.empty()) {
+                _ribbon.push_back(_ribbon.back());
+                _ribbon.push_back(left);
+                if (_ribbon.size() % 2 == 1)
+                    _ribbon.push_back(left);
+            }
+            started = true;
+        } else {
+            ++_stats.TrailSegments;
+        }
+        _ribbon.push_back(left);
+        _ribbon.push_back(right);
+        previous = i;
+    }
 }
 
 }  // namespace frontend

@@ -1,6 +1,7 @@
 #pragma once
 // Draws what the render scene's effects leave in the air: particles as camera-facing sprites (one
-// instanced call for all of them, far to near) and trails as camera-facing ribbons (one call).
+// instanced call for all of them, far to near) and trails as camera-facing ribbons (one strip for all
+// of them; a trail out of view costs nothing, and one far off is cut into fewer pieces).
 #include <string>
 #include <vector>
 
@@ -9,10 +10,13 @@
 
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
+#include "frontend/GlStreamBuffer.h"
+#include "frontend/RenderQuality.h"
 
 namespace platform {
 class Camera;
 class RenderScene;
+class Trail;
 }  // namespace platform
 
 namespace frontend {
@@ -33,7 +37,9 @@ public:
     EffectsRenderer& operator=(const EffectsRenderer&) = delete;
     ~EffectsRenderer();
 
-    bool Init(std::string* error);
+    /// Builds the shaders and buffers for drawing at `quality` (Full or Fast); needs a current GL
+    /// context.
+    bool Init(RenderQuality quality, std::string* error);
     /// Draws over the scene already in the bound framebuffer, testing but not writing its depth.
     /// `gameTime` is the world's game time, which trail points are stamped with. [Units: s]
     void Draw(const platform::RenderScene& scene, const platform::Camera& camera, const SpriteAtlas& sprites,
@@ -55,10 +61,16 @@ private:
     void DrawParticles(const platform::RenderScene& scene, const platform::Camera& camera,
                        const SpriteAtlas& sprites, const GlTexture& spriteTexture);
     void DrawTrails(const platform::RenderScene& scene, const platform::Camera& camera, double gameTime);
+    /// Appends `trail`'s ribbon to the strip, skipping points closer than `piece` to the last one kept.
+    /// [Units: m]
+    void AddRibbon(const platform::Trail& trail, glm::vec3 eye, float piece, double gameTime);
 
     GlProgram _particleProgram, _ribbonProgram;
-    GLuint _particleVao = 0, _particleQuad = 0, _particleBuffer = 0;
-    GLuint _ribbonVao = 0, _ribbonBuffer = 0;
+    GLuint _particleVao = 0, _particleQuad = 0;
+    GLuint _ribbonVao = 0;
+    GlStreamBuffer _particleInstances, _ribbonVertices;
+    /// Shortest piece of a ribbon on screen. [Units: px]
+    float _trailSegmentPixels = 2.0f;
     std::vector<Billboard> _billboards;
     std::vector<RibbonVertex> _ribbon;
     EffectsDrawStats _stats;

@@ -79,16 +79,15 @@ void main() {
 
 HudBatch::~HudBatch() {
     glDeleteVertexArrays(1, &_vao);
-    glDeleteBuffers(1, &_buffer);
 }
 
 bool HudBatch::Init(std::string* error) {
     if (!_program.Build("hud", kHudVertex, kHudFragment, error))
         return false;
+    _buffer.Init();
     glGenVertexArrays(1, &_vao);
-    glGenBuffers(1, &_buffer);
     glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffer.Id());
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     const struct {
         GLint Size;
@@ -176,9 +175,7 @@ void HudBatch::Flush() {
     if (_vertices.empty())
         return;
     glBindVertexArray(_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
-                 _vertices.data(), GL_STREAM_DRAW);
+    _buffer.Fill(_vertices);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
     ++_drawCalls;
     _vertices.clear();

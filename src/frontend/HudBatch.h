@@ -10,6 +10,7 @@
 
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
+#include "frontend/GlStreamBuffer.h"
 
 namespace frontend {
 
@@ -56,7 +57,8 @@ private:
     void Flush();
 
     GlProgram _program;
-    GLuint _vao = 0, _buffer = 0;
+    GLuint _vao = 0;
+    GlStreamBuffer _buffer;
     std::vector<Vertex> _vertices;
     glm::vec2 _screen{1.0f};
     bool _clipping = false;

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include <glm/common.hpp>
+#include <glm/exponential.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 
+#include "frontend/MeshDetail.h"
 #include "frontend/PrimitiveMesh.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -19,7 +22,12 @@ using platform::MeshKind;
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+// The mesh shaders come in two builds. Full lights every fragment. Fast (for software rasterizers,
+// where the fragment shader runs on the CPU for every pixel of every triangle) works the light out per
+// vertex, already encoded for the screen, and leaves each fragment only the haze: on the small, smooth
+// low-poly shapes of the park the two look the same but for the haze, which Fast blends in screen
+// colour rather than in linear light. Colours arrive in linear light (converted once on the CPU).
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aCap;
@@ -28,10 +36,22 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform int uCapsule;
+out vec3 vWorld;
+#ifdef FAST
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uUnlit;
+uniform int uEmissive;
+uniform int uTwoSided;
+out vec4 vColor;
+#else
 out vec3 vNormal;
 out vec4 vColor;
-out vec3 vWorld;
 flat out float vEmission;
+#endif
 void main() {
     vec3 p = aPosition;
     vec3 n = aNormal;
@@ -44,47 +64,68 @@ void main() {
     mat3 m = mat3(iModel);
     // For a model made of rotation and scale the inverse transpose is m scaled by 1 / scale^2.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (n / max(s2, vec3(1e-12)));
-    vColor = iColor;
-    vEmission = iParams.x;
+    vec3 normal = m * (n / max(s2, vec3(1e-12)));
     vec4 world = iModel * vec4(p, 1.0);
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
+#ifdef FAST
+    vec3 base = iColor.rgb;
+    vec3 c = base;
+    if (uUnlit == 0) {
+        vec3 nn = normalize(normal);
+        // Only a two-sided plane is seen from behind; the solids' back faces are culled.
+        if (uTwoSided == 1 && dot(nn, uEye - world.xyz) < 0.0) nn = -nn;
+        float sun = max(dot(nn, uSunDirection) * 0.9 + 0.1, 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, nn.y * 0.5 + 0.5);
+        c = base * (ambient + uSunColor * sun);
+    }
+    if (uEmissive == 1) c += base * iParams.x;
+    vColor = vec4(pow(c, vec3(1.0 / 2.2)), iColor.a);
+#else
+    vNormal = normal;
+    vColor = iColor;
+    vEmission = iParams.x;
+#endif
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
+const char* kMeshFragment = R"(
 in vec3 vWorld;
-flat in float vEmission;
+in vec4 vColor;
 uniform vec3 uEye;
 uniform vec3 uSky;
 uniform vec2 uFog;
+#ifndef FAST
+in vec3 vNormal;
+flat in float vEmission;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform int uUnlit;
 uniform int uEmissive;
+#endif
 out vec4 fragColor;
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
-    vec3 base = ToLinear(vColor.rgb);
+    // Far ground melts into the sky instead of ending in a hard horizon.
+    float haze = smoothstep(uFog.x, uFog.y, distance(vWorld, uEye));
+#ifdef FAST
+    fragColor = vec4(mix(vColor.rgb, uSky, haze), vColor.a);
+#else
+    vec3 base = vColor.rgb;
     vec3 c = base;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         // Wrapped light keeps the shaded side of the toys from going flat and dark.
         float sun = max(dot(n, uSunDirection) * 0.9 + 0.1, 0.0);
-        vec3 ambient = mix(ToLinear(uGroundAmbient), ToLinear(uSkyAmbient), n.y * 0.5 + 0.5);
-        c = base * (ambient + ToLinear(uSunColor) * sun);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        c = base * (ambient + uSunColor * sun);
     }
     if (uEmissive == 1) c += base * vEmission;
-    // Far ground melts into the sky instead of ending in a hard horizon.
-    float haze = smoothstep(uFog.x, uFog.y, distance(vWorld, uEye));
-    c = mix(c, ToLinear(uSky), haze);
+    c = mix(c, uSky, haze);
     fragColor = vec4(pow(c, vec3(1.0 / 2.2)), vColor.a);
+#endif
 }
 )";
 
@@ -116,8 +157,18 @@ void main() {
 }
 )";
 
+/// sRGB as the materials give it to linear light, as the shaders light in.
+glm::vec3 ToLinear(glm::vec3 c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
 float Length3(const glm::vec4& column) {
     return std::sqrt(column.x * column.x + column.y * column.y + column.z * column.z);
+}
+
+bool IsRound(MeshKind kind) {
+    return kind == MeshKind::Cylinder || kind == MeshKind::Cone || kind == MeshKind::Sphere ||
+           kind == MeshKind::Capsule;
 }
 
 }  // namespace
@@ -128,45 +179,53 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.Vertices);
         glDeleteBuffers(1, &m.Indices);
     }
-    glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_shadowVao);
     glDeleteBuffers(1, &_shadowQuad);
-    glDeleteBuffers(1, &_shadowBuffer);
 }
 
-bool SceneRenderer::Init(std::string* error) {
-    if (!_meshProgram.Build("mesh", kMeshVertex, kMeshFragment, error) ||
+bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
+    _fast = quality == RenderQuality::Fast;
+    // A pixel of outline error is hard to see on a software renderer's frames, which have no
+    // multisampling to smooth the edges anyway; with smooth edges half a pixel keeps shapes exact.
+    _detailTolerance = _fast ? 1.0f : 0.5f;
+    const std::string header = _fast ? "#version 330 core\n#define FAST 1\n" : "#version 330 core\n";
+    const std::string vertex = header + kMeshVertex, fragment = header + kMeshFragment;
+    if (!_meshProgram.Build(_fast ? "mesh (fast)" : "mesh", vertex.c_str(), fragment.c_str(), error) ||
         !_shadowProgram.Build("blob shadow", kShadowVertex, kShadowFragment, error))
         return false;
-    glGenBuffers(1, &_instanceBuffer);
+    _instances.Init();
+    _shadowInstances.Init();
     for (int k = 0; k < KindCount; ++k) {
-        const MeshData data = BuildPrimitiveMesh(static_cast<MeshKind>(k));
-        Mesh& m = _meshes[k];
-        glGenVertexArrays(1, &m.Vao);
-        glGenBuffers(1, &m.Vertices);
-        glGenBuffers(1, &m.Indices);
-        glBindVertexArray(m.Vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
-                     data.Vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
-                     data.Indices.data(), GL_STATIC_DRAW);
-        m.IndexCount = static_cast<GLsizei>(data.Indices.size());
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
-        for (GLuint a = 3; a <= 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+        const auto kind = static_cast<MeshKind>(k);
+        for (int level = 0; level < (IsRound(kind) ? LevelCount : 1); ++level) {
+            const MeshData data = BuildPrimitiveMesh(kind, kDetailSegments[level]);
+            Mesh& m = _meshes[k * LevelCount + level];
+            glGenVertexArrays(1, &m.Vao);
+            glGenBuffers(1, &m.Vertices);
+            glGenBuffers(1, &m.Indices);
+            glBindVertexArray(m.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                         data.Vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
+                         data.Indices.data(), GL_STATIC_DRAW);
+            m.IndexCount = static_cast<GLsizei>(data.Indices.size());
+            const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
+            for (GLuint a = 3; a <= 8; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
     }
 
@@ -174,13 +233,12 @@ bool SceneRenderer::Init(std::string* error) {
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &_shadowVao);
     glGenBuffers(1, &_shadowQuad);
-    glGenBuffers(1, &_shadowBuffer);
     glBindVertexArray(_shadowVao);
     glBindBuffer(GL_ARRAY_BUFFER, _shadowQuad);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, _shadowBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowInstances.Id());
     const auto stride = static_cast<GLsizei>(sizeof(Shadow));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
@@ -200,6 +258,7 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
     const platform::Frustum frustum = camera.FrustumPlanes();
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
+    const float pixelsPerMetre = PixelsPerMetre(camera);
     const float fade = light.ShadowFadeHeight > 0.0f ? light.ShadowFadeHeight : 1.0f;
     const glm::vec3 sun = glm::normalize(light.SunDirection);
     // Ground offset per metre of height, away from the sun; a low sun is capped so shadows stay near.
@@ -234,8 +293,18 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         const platform::Material& m = r->GetMaterial();
         const float capsuleRatio = size.y > 0.0f ? std::min(size.x, size.z) / size.y : 1.0f;
         const float depth = glm::dot(centre - eye, forward);
-        const int batch = static_cast<int>(r->Kind()) * platform::Material::FlagCombinations + m.FlagBits();
-        _batches[batch].push_back({model, m.Color, glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)});
+        int level = 0;
+        if (IsRound(r->Kind())) {
+            // The round outline is the one across the axis (a sphere's may be stretched along it too).
+            const float round =
+                0.5f * (r->Kind() == MeshKind::Sphere ? std::max({l0, l1, l2}) : std::max(l0, l2));
+            level = DetailLevel(ProjectedRadius(round, depth - radius, pixelsPerMetre), _detailTolerance);
+        }
+        const int batch =
+            (static_cast<int>(r->Kind()) * LevelCount + level) * platform::Material::FlagCombinations +
+            m.FlagBits();
+        _batches[batch].push_back({model, glm::vec4(ToLinear(glm::vec3(m.Color)), m.Color.a),
+                                   glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)});
     }
 }
 
@@ -249,7 +318,7 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
     std::array<std::size_t, BatchCount> first{};
     for (int b = 0; b < BatchCount; ++b) {
         std::vector<Instance>& list = _batches[b];
-        if ((b % platform::Material::FlagCombinations) & 2) {  // transparent: far to near
+        if (IsTransparent(b)) {  // far to near, so what is behind shows through
             std::sort(list.begin(), list.end(),
                       [](const Instance& x, const Instance& y) { return x.Params.z > y.Params.z; });
         }
@@ -257,21 +326,18 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
         _upload.insert(_upload.end(), list.begin(), list.end());
     }
     const glm::mat4 viewProjection = camera.ViewProjection();
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_upload.size() * sizeof(Instance)), nullptr,
-                 GL_STREAM_DRAW);
-    if (!_upload.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_upload.size() * sizeof(Instance)),
-                        _upload.data());
+    _instances.Fill(_upload.data(), _upload.size() * sizeof(Instance));
 
     _meshProgram.Use();
     _meshProgram.Set("uViewProjection", viewProjection);
     _meshProgram.Set("uSunDirection", glm::normalize(light.SunDirection));
-    _meshProgram.Set("uSunColor", light.SunColor);
-    _meshProgram.Set("uSkyAmbient", light.SkyAmbient);
-    _meshProgram.Set("uGroundAmbient", light.GroundAmbient);
+    _meshProgram.Set("uSunColor", ToLinear(light.SunColor));
+    _meshProgram.Set("uSkyAmbient", ToLinear(light.SkyAmbient));
+    _meshProgram.Set("uGroundAmbient", ToLinear(light.GroundAmbient));
     _meshProgram.Set("uEye", camera.GetTransform().Position());
-    _meshProgram.Set("uSky", glm::vec3(light.SkyColor));
+    // Fast blends the haze into colours already encoded for the screen.
+    const glm::vec3 sky(light.SkyColor);
+    _meshProgram.Set("uSky", _fast ? sky : ToLinear(sky));
     _meshProgram.Set("uFog", glm::vec2(light.HazeStart, std::max(light.HazeEnd, light.HazeStart + 1.0f)));
 
     glEnable(GL_DEPTH_TEST);
@@ -283,10 +349,15 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
     // left-handed view mirrors that on screen.
     glFrontFace(GL_CW);
     for (int b = 0; b < BatchCount; ++b) {
-        if (!((b % platform::Material::FlagCombinations) & 2))
+        if (!IsTransparent(b))
             DrawBatch(b, first[b], _batches[b].size());
     }
 
+    // A software renderer bins every triangle on this thread and rasterizes them on its own threads
+    // only once the frame is handed over: handing over the solid scene now lets those threads fill it
+    // in while this one goes on with shadows, effects and the HUD.
+    if (_fast)
+        glFlush();
     DrawShadows(viewProjection, light);
 
     glEnable(GL_BLEND);
@@ -294,7 +365,7 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
     glDepthMask(GL_FALSE);
     _meshProgram.Use();
     for (int b = 0; b < BatchCount; ++b) {
-        if ((b % platform::Material::FlagCombinations) & 2)
+        if (IsTransparent(b))
             DrawBatch(b, first[b], _batches[b].size());
     }
     glDepthMask(GL_TRUE);
@@ -306,20 +377,24 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
 void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
     if (count == 0)
         return;
-    const int kind = batch / platform::Material::FlagCombinations;
+    const int shape = batch / platform::Material::FlagCombinations;
+    const int kind = shape / LevelCount;
     const int flags = batch % platform::Material::FlagCombinations;
-    const Mesh& mesh = _meshes[kind];
+    const Mesh& mesh = _meshes[shape];
     _meshProgram.Set("uCapsule", kind == static_cast<int>(MeshKind::Capsule) ? 1 : 0);
     _meshProgram.Set("uUnlit", (flags & 1) ? 1 : 0);
     _meshProgram.Set("uEmissive", (flags & 4) ? 1 : 0);
     // A plane is seen from both sides (a flag, a sign); the solids only from outside.
-    if (kind == static_cast<int>(MeshKind::Plane))
+    const bool twoSided = kind == static_cast<int>(MeshKind::Plane);
+    if (_fast)
+        _meshProgram.Set("uTwoSided", twoSided ? 1 : 0);
+    if (twoSided)
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
 
     glBindVertexArray(mesh.Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     const std::size_t base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c) {
@@ -341,9 +416,7 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
 void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light) {
     if (_shadows.empty())
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, _shadowBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_shadows.size() * sizeof(Shadow)), _shadows.data(),
-                 GL_STREAM_DRAW);
+    _shadowInstances.Fill(_shadows.data(), _shadows.size() * sizeof(Shadow));
     _shadowProgram.Use();
     _shadowProgram.Set("uViewProjection", viewProjection);
     // Just above the ground, pulled towards the camera in depth so the ground never hides it.

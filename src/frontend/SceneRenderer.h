@@ -1,8 +1,8 @@
 #pragma once
 // Draws the mesh renderers of the render scene through a camera: culled against its frustum, grouped
-// by (mesh kind, material flags) and drawn with one instanced call per group, opaque first, then blob
-// shadows on the ground, then transparent groups far to near. A park of thousands of guests costs a
-// few dozen calls at most.
+// by (mesh kind, level of detail, material flags) and drawn with one instanced call per group, opaque
+// first, then blob shadows on the ground, then transparent groups far to near. A park of thousands of
+// guests costs a few dozen calls at most.
 #include <array>
 #include <string>
 #include <vector>
@@ -12,6 +12,9 @@
 
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
+#include "frontend/GlStreamBuffer.h"
+#include "frontend/MeshDetail.h"
+#include "frontend/RenderQuality.h"
 #include "frontend/SceneLighting.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshKind.h"
@@ -38,18 +41,25 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();
 
-    /// Builds the meshes, buffers and shaders; needs a current GL context.
-    bool Init(std::string* error);
+    /// Builds the meshes, buffers and shaders for drawing at `quality` (Full or Fast); needs a current
+    /// GL context.
+    bool Init(RenderQuality quality, std::string* error);
     /// Draws into the bound framebuffer, whose colour and depth the caller has cleared.
     void Draw(const platform::RenderScene& scene, const platform::Camera& camera, const SceneLighting& light);
     const SceneDrawStats& Stats() const { return _stats; }
 
 private:
     static constexpr int KindCount = static_cast<int>(platform::MeshKind::Count);
-    static constexpr int BatchCount = KindCount * platform::Material::FlagCombinations;
+    /// A mesh per (kind, level of detail); kinds with no round outline have only level 0.
+    static constexpr int LevelCount = kDetailLevels;
+    static constexpr int BatchCount = KindCount * LevelCount * platform::Material::FlagCombinations;
+    static constexpr bool IsTransparent(int batch) {
+        return (batch % platform::Material::FlagCombinations) & 2;
+    }
 
     struct Instance {
         glm::mat4 Model;
+        /// Linear light and opacity.
         glm::vec4 Color;
         /// x: emission strength, y: capsule diameter over height, z: view depth (for sorting).
         glm::vec4 Params;
@@ -69,13 +79,16 @@ private:
     void DrawBatch(int batch, std::size_t first, std::size_t count);
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
 
-    std::array<Mesh, KindCount> _meshes{};
-    GLuint _instanceBuffer = 0;
-    GLuint _shadowVao = 0, _shadowQuad = 0, _shadowBuffer = 0;
+    std::array<Mesh, KindCount * LevelCount> _meshes{};
+    GlStreamBuffer _instances, _shadowInstances;
+    GLuint _shadowVao = 0, _shadowQuad = 0;
     GlProgram _meshProgram, _shadowProgram;
     std::array<std::vector<Instance>, BatchCount> _batches;
     std::vector<Instance> _upload;
     std::vector<Shadow> _shadows;
+    bool _fast = false;
+    /// Outline error allowed to a round shape on screen, which picks its level of detail. [Units: px]
+    float _detailTolerance = 0.5f;
     SceneDrawStats _stats;
 };
 

@@ -2,6 +2,8 @@
 // a screenshot, clicks pushed through SDL's event queue into the HUD, and a park of thousands of
 // objects drawn in a handful of calls. Skipped where no display can be opened; ctest runs these under
 // xvfb-run when it is installed.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,19 +32,20 @@ using namespace platform;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-std::unique_ptr<Window> OpenOrSkip(int width, int height) {
+std::unique_ptr<Window> OpenOrSkip(int width, int height, RenderQuality quality = RenderQuality::Auto) {
     WindowOptions options;
     options.Width = width;
     options.Height = height;
+    options.Quality = quality;
     options.Hidden = false;  // a hidden window gets no mouse events on some servers
     options.VSync = false;
     std::string error;
     return Window::Open(options, &error);
 }
 
-#define OPEN_WINDOW(name, w, h)                      \
-    std::unique_ptr<Window> name = OpenOrSkip(w, h); \
-    if (!name)                                       \
+#define OPEN_WINDOW(name, ...)                              \
+    std::unique_ptr<Window> name = OpenOrSkip(__VA_ARGS__); \
+    if (!name)                                              \
         GTEST_SKIP() << "no display for a window (run under xvfb-run)";
 
 struct Picture {
@@ -192,25 +195,68 @@ TEST(RenderWindow, AResizedWindowKeepsThePortraitAreaAndTellsTheWorld) {
     }
 }
 
-TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
-    OPEN_WINDOW(window, 540, 960);
+/// The demo park with `guests` figures after `frames` frames of 1/60 s.
+FrameDrawStats DrawDemo(Window& window, int guests, int frames) {
     World world;
     demo::DemoSceneOptions options;
-    options.Guests = 2000;
+    options.Guests = guests;
     demo::BuildDemoScene(world, options);
-    for (int i = 0; i < 3; ++i) {
-        window->PollEvents(world);
+    for (int i = 0; i < frames; ++i) {
+        window.PollEvents(world);
         world.Step(kFrame);
-        window->Render(world);
+        window.Render(world);
     }
-    const FrameDrawStats& stats = window->Stats();
-    EXPECT_GT(stats.MeshInstances + stats.Culled, 6000);
-    EXPECT_GT(stats.MeshInstances, 2000);
-    // One call per (mesh kind, material switches) in use, one each for shadows, trails, particles and
-    // the HUD: nothing grows with the number of guests.
-    EXPECT_LE(stats.DrawCalls, 20);
+    return window.Stats();
+}
+
+TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
+    OPEN_WINDOW(window, 540, 960);
+    const FrameDrawStats crowd = DrawDemo(*window, 1000, 3);
+    const FrameDrawStats stats = DrawDemo(*window, 3000, 3);
+    EXPECT_GT(stats.MeshInstances + stats.Culled, 9000);
+    EXPECT_GT(stats.MeshInstances, 3000);
+    // One call per (mesh kind, level of detail, material switches) in use, one each for shadows,
+    // trails, particles and the HUD: three times the crowd takes no more calls.
+    EXPECT_EQ(stats.DrawCalls, crowd.DrawCalls);
+    EXPECT_LE(stats.DrawCalls, 24);
     EXPECT_GT(stats.Particles, 0);
     EXPECT_GT(stats.HudShapes, 10);
+}
+
+TEST(RenderWindow, FastQualityLooksLikeFullAtAFractionOfTheWork) {
+    // The same park after the same frames, drawn once at each quality.
+    Picture pictures[2];
+    FrameDrawStats stats[2];
+    const RenderQuality qualities[2] = {RenderQuality::Full, RenderQuality::Fast};
+    for (int q = 0; q < 2; ++q) {
+        OPEN_WINDOW(window, 540, 960, qualities[q]);
+        ASSERT_EQ(window->Quality(), qualities[q]);
+        EXPECT_FALSE(window->RendererName().empty());
+        if (qualities[q] == RenderQuality::Fast) {
+            EXPECT_EQ(window->Samples(), 0) << "Fast draws without multisampling by default";
+        }
+        stats[q] = DrawDemo(*window, 300, 30);
+        pictures[q] = Shoot(*window, std::string("quality_") + std::string(RenderQualityName(qualities[q])));
+    }
+    const Picture &full = pictures[0], &fast = pictures[1];
+    ASSERT_EQ(glm::ivec2(full.Width, full.Height), glm::ivec2(fast.Width, fast.Height));
+    double difference = 0.0;
+    std::size_t far = 0;
+    for (std::size_t i = 0; i < full.Rgba.size(); i += 4) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(full.Rgba[i + c] - fast.Rgba[i + c]);
+            difference += d;
+            most = std::max(most, d);
+        }
+        far += most > 24 ? 1 : 0;
+    }
+    const double pixels = static_cast<double>(full.Rgba.size() / 4);
+    // Light, haze and colours agree; only edges (no multisampling, coarser far shapes) may differ.
+    EXPECT_LT(difference / (3.0 * pixels), 2.5);
+    EXPECT_LT(static_cast<double>(far) / pixels, 0.04);
+    EXPECT_LT(stats[1].Triangles, stats[0].Triangles * 3 / 4) << "far figures are drawn coarser";
+    EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
 }
 
 TEST(RenderWindow, AScreenshotNeedsAFrame) {

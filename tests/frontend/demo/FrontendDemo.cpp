@@ -1,16 +1,20 @@
 // Opens the game's window on a small demo park (no game logic): for looking at the renderer, the HUD
 // painter and the input mapping by hand, and for measuring frame times.
 //   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
-//                 [--size WxH] [--samples N] [--quality auto|full|fast] [--report]
-// --no-pacing draws as fast as the renderer can, so frame rates above the display's show; --report
-// prints one summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000
-// over the median frame time, startup_ms runs from opening the window (the demo park built in
-// between, scene_ms of it) to the first frame shown.
+//                 [--size WxH] [--samples N] [--quality auto|full|fast] [--fixed-step] [--report]
+// --fixed-step steps the world by 1/60 s a frame whatever the real time, so two runs show the same
+// picture after the same number of frames; --no-pacing draws as fast as the renderer can, so frame rates
+// above the display's show; --report prints one summary line of key=value pairs at the end (what
+// bench/render_fps.sh reads): fps is 1000 over the median frame time, startup_ms runs from opening the window
+// (the demo park built in between, scene_ms of it) to the first frame shown; cpu_ms and main_cpu_ms are the
+// CPU time a frame costs the whole process (a software renderer's threads included) and its main thread,
+// which compare runs better than wall time on a busy machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,14 @@ bool ParseInt(const char* text, int* out) {
         return false;
     *out = static_cast<int>(v);
     return true;
+}
+
+/// CPU time used so far by the whole process (the renderer's worker threads too) or by this thread.
+/// [Units: ms]
+double CpuMilliseconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
@@ -67,7 +79,7 @@ int main(int argc, char** argv) {
     frontend::WindowOptions options;
     frontend::demo::DemoSceneOptions scene;
     int frames = 0;  // 0: until closed
-    bool report = false, pacing = true, samplesGiven = false;
+    bool report = false, pacing = true, samplesGiven = false, fixedStep = false;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -90,6 +102,8 @@ int main(int argc, char** argv) {
             options.VSync = false;
         } else if (arg == "--no-pacing") {
             pacing = false;
+        } else if (arg == "--fixed-step") {
+            fixedStep = true;
         } else if (arg == "--report") {
             report = true;
         } else if (arg == "--size" && next &&
@@ -127,6 +141,7 @@ int main(int argc, char** argv) {
     constexpr int kWarmUp = 10;
     std::vector<double> frameMs, frameStepMs, frameRenderMs;
     int drawn = 0;
+    double cpuStart = 0.0, mainCpuStart = 0.0;
     for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
         const Clock::time_point start = Clock::now();
         if (!window->PollEvents(world))
@@ -134,13 +149,17 @@ int main(int argc, char** argv) {
         const Clock::time_point polled = Clock::now();
         const double delta = pacer.WaitForNextFrame();
         const Clock::time_point t0 = Clock::now();
-        world.Step(delta);
+        world.Step(fixedStep ? 1.0 / 60.0 : delta);
         const Clock::time_point t1 = Clock::now();
         window->Render(world);
         const Clock::time_point t2 = Clock::now();
         ++drawn;
         if (frame == 1)
             firstFrame = t2;
+        if (frame == kWarmUp) {
+            cpuStart = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+            mainCpuStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        }
         if (frame > kWarmUp) {
             frameMs.push_back(Milliseconds(start, polled) + Milliseconds(t0, t2));
             frameStepMs.push_back(Milliseconds(t0, t1));
@@ -169,18 +188,21 @@ int main(int argc, char** argv) {
     if (report) {
         const auto& s = window->Stats();
         const double median = Median(frameMs);
+        const double measured = std::max<double>(1.0, static_cast<double>(frameMs.size()));
+        const double cpuMs = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / measured;
+        const double mainCpuMs = (CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart) / measured;
         std::printf(
             "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d frames=%d "
             "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
-            "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f draw_calls=%d meshes=%d culled=%d "
-            "triangles=%d particles=%d\n",
+            "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_calls=%d "
+            "meshes=%d culled=%d triangles=%d particles=%d\n",
             Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
             std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
             window->ScreenSize().x, window->ScreenSize().y, scene.Guests, drawn,
             Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
             Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
-            Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), s.DrawCalls,
-            s.MeshInstances, s.Culled, s.Triangles, s.Particles);
+            Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), cpuMs, mainCpuMs,
+            s.DrawCalls, s.MeshInstances, s.Culled, s.Triangles, s.Particles);
     }
     return 0;
 }
