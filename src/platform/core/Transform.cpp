@@ -47,7 +47,16 @@ const glm::mat4& Transform::LocalToWorld() const {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), _position) * glm::toMat4(_rotation) *
                           glm::scale(glm::mat4(1.0f), _scale);
         SceneObject* parent = _owner->Parent();
-        _localToWorld = parent ? parent->GetTransform().LocalToWorld() * local : local;
+        if (parent) {
+            const Transform& p = parent->GetTransform();
+            _localToWorld = p.LocalToWorld() * local;
+            _worldRotation = p._worldRotation * _rotation;
+            _worldScale = p._worldScale * _scale;
+        } else {
+            _localToWorld = local;
+            _worldRotation = _rotation;
+            _worldScale = _scale;
+        }
         _dirty = false;
         _inverseDirty = true;
     }
@@ -75,13 +84,13 @@ glm::vec3 Transform::Position() const {
 }
 
 glm::quat Transform::Rotation() const {
-    SceneObject* parent = _owner->Parent();
-    return parent ? parent->GetTransform().Rotation() * _rotation : _rotation;
+    LocalToWorld();  // brings the cached world rotation up to date
+    return _worldRotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
-    SceneObject* parent = _owner->Parent();
-    return parent ? parent->GetTransform().LossyScale() * _scale : _scale;
+    LocalToWorld();
+    return _worldScale;
 }
 
 void Transform::SetPosition(glm::vec3 p) {

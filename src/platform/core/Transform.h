@@ -58,6 +58,8 @@ private:
     glm::vec3 _scale{1.0f};
     mutable glm::mat4 _localToWorld{1.0f};
     mutable glm::mat4 _worldToLocal{1.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _worldScale{1.0f};
     mutable bool _dirty = true;
     mutable bool _inverseDirty = true;  // children set world positions through it every frame
 };
