@@ -9,7 +9,10 @@
 #include "app/GameSession.h"
 #include "content/ContentLoader.h"
 #include "game/core/StoreKeys.h"
+#include "game/guests/Guest.h"
+#include "game/guests/GuestSpawner.h"
 #include "game/park/AmusementPark.h"
+#include "game/park/Attraction.h"
 #include "platform/store/PrefsStore.h"
 
 namespace {
@@ -19,7 +22,7 @@ struct Park {
     fs::path dir;
     std::unique_ptr<app::GameSession> session;
 
-    explicit Park(int openIndex) {
+    explicit Park(int openIndex, int savedGuests = 0) {
         dir = fs::temp_directory_path() / ("parkloop-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -27,6 +30,9 @@ struct Park {
             auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
             store->SetInt(game::keys::OpenAttractionIndex, openIndex);
             store->SetInt(game::keys::CurrentAttractionIndex, openIndex);
+            // Saved guests of the first level template (its _index is 0), all of level 1.
+            store->SetInt(game::keys::BuyersCount(0), savedGuests);
+            for (int i = 0; i < savedGuests; ++i) store->SetInt(game::keys::BuyerLevel(i, 0), 1 + i % 3);
             store->EndFrame();
         }
         content::Diagnostics d;
@@ -86,6 +92,50 @@ void BM_PurchaseFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A crowd walking and queueing in the default park with every ride open: the saved guests are called
+// off the bus at once (instead of one by one) and the frames after they have spread are timed.
+void BM_CrowdFrame(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    Park park(10, guests);
+    park.StartGame();
+    // Spread over the park (all at the bus stop would put every guest in one cell of the ray grid), each
+    // starting near an entrance and heading for its next ride.
+    const auto& rides = game::AmusementPark::Instance->AttractionsList();
+    int i = 0;
+    for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
+        if (!g || g->IsActive())
+            continue;
+        const game::Attraction* ride = rides[static_cast<std::size_t>(i % rides.size())].Get();
+        glm::vec3 at = ride->PointAttractionEnter()->GetTransform().Position();
+        at += glm::vec3(static_cast<float>((i * 37) % 23) - 11.0f, 0.0f,
+                        static_cast<float>((i * 53) % 19) + 2.0f);
+        g->Object().GetTransform().SetPosition(at);
+        g->SetCurrentIndex(i % static_cast<int>(rides.size()));
+        g->Activate();
+        ++i;
+    }
+    for (int i = 0; i < 600; ++i) park.session->Frame(1.0 / 60.0);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        park.session->Frame(1.0 / 60.0);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    int active = 0, riding = 0;
+    for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
+        active += g && g->IsActive();
+        riding += g && g->CurrentCell();
+    }
+    state.counters["guests"] = guests;
+    state.counters["active"] = active;
+    state.counters["riding"] = riding;
+}
+BENCHMARK(BM_CrowdFrame)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 
