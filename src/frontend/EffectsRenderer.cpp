@@ -80,7 +80,7 @@ bool EffectsRenderer::Init(RenderQuality quality, std::string* error) {
         return false;
     // Every triangle costs a software renderer its set-up, however thin: there a ribbon is cut into
     // fewer, longer pieces. A fading ribbon a few pixels wide shows no difference.
-    _trailSegmentPixels = quality == RenderQuality::Fast ? 8.0f : 2.0f;
+    _trailSegmentPixels = quality == RenderQuality::Fast ? 12.0f : 2.0f;
     _particleInstances.Init();
     _ribbonVertices.Init();
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};

@@ -22,6 +22,7 @@ public:
     bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
                std::string* error);
     void Use() const { glUseProgram(_id); }
+    bool Built() const { return _id != 0; }
     GLint Uniform(const char* name);
 
     void Set(const char* name, int v) { glUniform1i(Uniform(name), v); }

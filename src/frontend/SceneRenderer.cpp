@@ -23,10 +23,21 @@ using platform::MeshKind;
 namespace {
 
 // The mesh shaders come in two builds. Full lights every fragment. Fast (for software rasterizers,
-// where the fragment shader runs on the CPU for every pixel of every triangle) works the light out per
-// vertex, already encoded for the screen, and leaves each fragment only the haze: on the small, smooth
-// low-poly shapes of the park the two look the same but for the haze, which Fast blends in screen
-// colour rather than in linear light. Colours arrive in linear light (converted once on the CPU).
+// where every triangle's set-up and every fragment cost CPU time) works the light out per vertex,
+// already encoded for the screen: on the small, smooth low-poly shapes of the park the two look the
+// same. Fast solids take their haze per vertex too and hand the fragment a finished colour; a plane
+// (the ground, many metres across) keeps it per fragment, blended in screen colour rather than in
+// linear light. Colours arrive in linear light (converted once on the CPU).
+const char* kHaze = R"(
+uniform vec3 uEye;
+uniform vec2 uFog;  // where the haze starts, 1 / its depth
+// Far ground melts into the sky instead of ending in a hard horizon.
+float Haze(vec3 world) {
+    float t = clamp((distance(world, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+)";
+
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,9 +47,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform int uCapsule;
-out vec3 vWorld;
 #ifdef FAST
-uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -46,8 +55,14 @@ uniform vec3 uGroundAmbient;
 uniform int uUnlit;
 uniform int uEmissive;
 uniform int uTwoSided;
+#ifdef VERTEX_HAZE
+uniform vec3 uSky;
+#else
+out vec3 vWorld;
+#endif
 out vec4 vColor;
 #else
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 flat out float vEmission;
@@ -66,7 +81,6 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 normal = m * (n / max(s2, vec3(1e-12)));
     vec4 world = iModel * vec4(p, 1.0);
-    vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 #ifdef FAST
     vec3 base = iColor.rgb;
@@ -80,8 +94,14 @@ void main() {
         c = base * (ambient + uSunColor * sun);
     }
     if (uEmissive == 1) c += base * iParams.x;
+#ifdef VERTEX_HAZE
+    c = mix(c, uSky, Haze(world.xyz));
+#else
+    vWorld = world.xyz;
+#endif
     vColor = vec4(pow(c, vec3(1.0 / 2.2)), iColor.a);
 #else
+    vWorld = world.xyz;
     vNormal = normal;
     vColor = iColor;
     vEmission = iParams.x;
@@ -90,11 +110,11 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uEye;
+#ifndef VERTEX_HAZE
+in vec3 vWorld;
 uniform vec3 uSky;
-uniform vec2 uFog;
+#endif
 #ifndef FAST
 in vec3 vNormal;
 flat in float vEmission;
@@ -107,10 +127,10 @@ uniform int uEmissive;
 #endif
 out vec4 fragColor;
 void main() {
-    // Far ground melts into the sky instead of ending in a hard horizon.
-    float haze = smoothstep(uFog.x, uFog.y, distance(vWorld, uEye));
-#ifdef FAST
-    fragColor = vec4(mix(vColor.rgb, uSky, haze), vColor.a);
+#if defined(VERTEX_HAZE)
+    fragColor = vColor;
+#elif defined(FAST)
+    fragColor = vec4(mix(vColor.rgb, uSky, Haze(vWorld)), vColor.a);
 #else
     vec3 base = vColor.rgb;
     vec3 c = base;
@@ -123,7 +143,7 @@ void main() {
         c = base * (ambient + uSunColor * sun);
     }
     if (uEmissive == 1) c += base * vEmission;
-    c = mix(c, uSky, haze);
+    c = mix(c, uSky, Haze(vWorld));
     fragColor = vec4(pow(c, vec3(1.0 / 2.2)), vColor.a);
 #endif
 }
@@ -188,10 +208,15 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     // A pixel of outline error is hard to see on a software renderer's frames, which have no
     // multisampling to smooth the edges anyway; with smooth edges half a pixel keeps shapes exact.
     _detailTolerance = _fast ? 1.0f : 0.5f;
-    const std::string header = _fast ? "#version 330 core\n#define FAST 1\n" : "#version 330 core\n";
-    const std::string vertex = header + kMeshVertex, fragment = header + kMeshFragment;
-    if (!_meshProgram.Build(_fast ? "mesh (fast)" : "mesh", vertex.c_str(), fragment.c_str(), error) ||
-        !_shadowProgram.Build("blob shadow", kShadowVertex, kShadowFragment, error))
+    auto build = [&](GlProgram& program, const char* name, const std::string& defines) {
+        const std::string header = "#version 330 core\n" + defines + kHaze;
+        return program.Build(name, (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str(), error);
+    };
+    if (_fast ? !build(_meshProgram, "mesh (fast)", "#define FAST 1\n#define VERTEX_HAZE 1\n") ||
+                    !build(_planeProgram, "plane (fast)", "#define FAST 1\n")
+              : !build(_meshProgram, "mesh", ""))
+        return false;
+    if (!_shadowProgram.Build("blob shadow", kShadowVertex, kShadowFragment, error))
         return false;
     _instances.Init();
     _shadowInstances.Init();
@@ -328,17 +353,23 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
     const glm::mat4 viewProjection = camera.ViewProjection();
     _instances.Fill(_upload.data(), _upload.size() * sizeof(Instance));
 
-    _meshProgram.Use();
-    _meshProgram.Set("uViewProjection", viewProjection);
-    _meshProgram.Set("uSunDirection", glm::normalize(light.SunDirection));
-    _meshProgram.Set("uSunColor", ToLinear(light.SunColor));
-    _meshProgram.Set("uSkyAmbient", ToLinear(light.SkyAmbient));
-    _meshProgram.Set("uGroundAmbient", ToLinear(light.GroundAmbient));
-    _meshProgram.Set("uEye", camera.GetTransform().Position());
-    // Fast blends the haze into colours already encoded for the screen.
-    const glm::vec3 sky(light.SkyColor);
-    _meshProgram.Set("uSky", _fast ? sky : ToLinear(sky));
-    _meshProgram.Set("uFog", glm::vec2(light.HazeStart, std::max(light.HazeEnd, light.HazeStart + 1.0f)));
+    const float hazeDepth = std::max(light.HazeEnd - light.HazeStart, 1.0f);
+    for (GlProgram* program : {&_meshProgram, &_planeProgram}) {
+        if (!program->Built())
+            continue;
+        program->Use();
+        program->Set("uViewProjection", viewProjection);
+        program->Set("uSunDirection", glm::normalize(light.SunDirection));
+        program->Set("uSunColor", ToLinear(light.SunColor));
+        program->Set("uSkyAmbient", ToLinear(light.SkyAmbient));
+        program->Set("uGroundAmbient", ToLinear(light.GroundAmbient));
+        program->Set("uEye", camera.GetTransform().Position());
+        // Fast blends the haze into colours already encoded for the screen.
+        const glm::vec3 sky(light.SkyColor);
+        program->Set("uSky", _fast ? sky : ToLinear(sky));
+        program->Set("uFog", glm::vec2(light.HazeStart, 1.0f / hazeDepth));
+    }
+    _used = nullptr;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -363,7 +394,7 @@ void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Cam
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    _meshProgram.Use();
+    _used = nullptr;
     for (int b = 0; b < BatchCount; ++b) {
         if (IsTransparent(b))
             DrawBatch(b, first[b], _batches[b].size());
@@ -381,13 +412,18 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
     const int kind = shape / LevelCount;
     const int flags = batch % platform::Material::FlagCombinations;
     const Mesh& mesh = _meshes[shape];
-    _meshProgram.Set("uCapsule", kind == static_cast<int>(MeshKind::Capsule) ? 1 : 0);
-    _meshProgram.Set("uUnlit", (flags & 1) ? 1 : 0);
-    _meshProgram.Set("uEmissive", (flags & 4) ? 1 : 0);
     // A plane is seen from both sides (a flag, a sign); the solids only from outside.
     const bool twoSided = kind == static_cast<int>(MeshKind::Plane);
+    GlProgram& program = twoSided && _planeProgram.Built() ? _planeProgram : _meshProgram;
+    if (_used != &program) {
+        program.Use();
+        _used = &program;
+    }
+    program.Set("uCapsule", kind == static_cast<int>(MeshKind::Capsule) ? 1 : 0);
+    program.Set("uUnlit", (flags & 1) ? 1 : 0);
+    program.Set("uEmissive", (flags & 4) ? 1 : 0);
     if (_fast)
-        _meshProgram.Set("uTwoSided", twoSided ? 1 : 0);
+        program.Set("uTwoSided", twoSided ? 1 : 0);
     if (twoSided)
         glDisable(GL_CULL_FACE);
     else

@@ -82,7 +82,9 @@ private:
     std::array<Mesh, KindCount * LevelCount> _meshes{};
     GlStreamBuffer _instances, _shadowInstances;
     GLuint _shadowVao = 0, _shadowQuad = 0;
-    GlProgram _meshProgram, _shadowProgram;
+    /// Fast draws planes with a program of their own (haze per fragment); Full uses one for all.
+    GlProgram _meshProgram, _planeProgram, _shadowProgram;
+    const GlProgram* _used = nullptr;
     std::array<std::vector<Instance>, BatchCount> _batches;
     std::vector<Instance> _upload;
     std::vector<Shadow> _shadows;

@@ -286,6 +286,7 @@ void Window::Render(platform::World& world) {
         _stats.Triangles = g.Scene.Stats().Triangles;
         _stats.Culled = g.Scene.Stats().Culled;
         _stats.Particles = g.Effects.Stats().Particles;
+        _stats.TrailSegments = g.Effects.Stats().TrailSegments;
     }
     g.Hud->Paint(world, glm::vec2(_screen));
     _stats.DrawCalls += g.Hud->DrawCalls();

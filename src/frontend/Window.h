@@ -27,6 +27,8 @@ struct FrameDrawStats {
     /// Triangles handed to the rasterizer by the scene's meshes, before back faces are dropped.
     int Triangles = 0;
     int Particles = 0;
+    /// Pieces of trail ribbons drawn.
+    int TrailSegments = 0;
     int HudShapes = 0;
 };
 
