@@ -18,6 +18,8 @@ namespace frontend {
 
 namespace {
 
+constexpr std::uint32_t kRestart = 0xFFFFFFFFu;
+
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
@@ -83,6 +85,7 @@ bool EffectsRenderer::Init(RenderQuality quality, std::string* error) {
     _trailSegmentPixels = quality == RenderQuality::Fast ? 12.0f : 2.0f;
     _particleInstances.Init();
     _ribbonVertices.Init();
+    _ribbonIndices.Init(GL_ELEMENT_ARRAY_BUFFER);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &_particleVao);
     glGenBuffers(1, &_particleQuad);
@@ -168,6 +171,7 @@ void EffectsRenderer::DrawParticles(const platform::RenderScene& scene, const pl
 void EffectsRenderer::DrawTrails(const platform::RenderScene& scene, const platform::Camera& camera,
                                  double gameTime) {
     _ribbon.clear();
+    _ribbonStrip.clear();
     const platform::Frustum frustum = camera.FrustumPlanes();
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
@@ -196,7 +200,12 @@ void EffectsRenderer::DrawTrails(const platform::RenderScene& scene, const platf
     _ribbonProgram.Use();
     _ribbonProgram.Set("uViewProjection", camera.ViewProjection());
     glBindVertexArray(_ribbonVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(_ribbon.size()));
+    _ribbonIndices.Fill(_ribbonStrip);
+    // One strip holds every ribbon, each begun afresh after a restart index.
+    glEnable(GL_PRIMITIVE_RESTART);
+    glPrimitiveRestartIndex(kRestart);
+    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(_ribbonStrip.size()), GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_PRIMITIVE_RESTART);
     ++_stats.DrawCalls;
 }
 
@@ -226,18 +235,14 @@ void EffectsRenderer::AddRibbon(const platform::Trail& trail, glm::vec3 eye, flo
         const glm::vec4 c(colour.r, colour.g, colour.b, colour.a * youth);
         const RibbonVertex left{p - side * half, c}, right{p + side * half, c};
         if (!started) {
-            // One strip holds every ribbon: a repeated vertex at each join makes the triangles between
-            // two ribbons empty, and an even count before each keeps the strip's winding in step.
-            if (!_ribbon.empty()) {
-                _ribbon.push_back(_ribbon.back());
-                _ribbon.push_back(left);
-                if (_ribbon.size() % 2 == 1)
-                    _ribbon.push_back(left);
-            }
+            if (!_ribbonStrip.empty())
+                _ribbonStrip.push_back(kRestart);
             started = true;
         } else {
             ++_stats.TrailSegments;
         }
+        _ribbonStrip.push_back(static_cast<std::uint32_t>(_ribbon.size()));
+        _ribbonStrip.push_back(static_cast<std::uint32_t>(_ribbon.size() + 1));
         _ribbon.push_back(left);
         _ribbon.push_back(right);
         previous = i;

@@ -2,6 +2,7 @@
 // Draws what the render scene's effects leave in the air: particles as camera-facing sprites (one
 // instanced call for all of them, far to near) and trails as camera-facing ribbons (one strip for all
 // of them; a trail out of view costs nothing, and one far off is cut into fewer pieces).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,12 @@ private:
     GlProgram _particleProgram, _ribbonProgram;
     GLuint _particleVao = 0, _particleQuad = 0;
     GLuint _ribbonVao = 0;
-    GlStreamBuffer _particleInstances, _ribbonVertices;
+    GlStreamBuffer _particleInstances, _ribbonVertices, _ribbonIndices;
     /// Shortest piece of a ribbon on screen. [Units: px]
     float _trailSegmentPixels = 2.0f;
     std::vector<Billboard> _billboards;
     std::vector<RibbonVertex> _ribbon;
+    std::vector<std::uint32_t> _ribbonStrip;
     EffectsDrawStats _stats;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// A vertex buffer refilled every frame (instances, shadows, particles, ribbons, the HUD). Its storage
-// is kept from frame to frame and only grows, so a steady crowd allocates nothing per frame; each fill
-// orphans the old contents first, which lets a GPU driver hand out fresh memory instead of waiting for
+// A vertex or index buffer refilled every frame (instances, shadows, particles, ribbons, the HUD). Its
+// storage is kept from frame to frame and only grows, so a steady crowd allocates nothing per frame; each
+// fill orphans the old contents first, which lets a GPU driver hand out fresh memory instead of waiting for
 // the previous frame's draws to finish reading it.
 #include <cstddef>
 #include <vector>
@@ -17,9 +17,10 @@ public:
     GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
     ~GlStreamBuffer();
 
-    /// Creates the buffer; needs a current GL context.
-    void Init();
-    /// Binds the buffer to GL_ARRAY_BUFFER and replaces its contents with `bytes` bytes of `data`.
+    /// Creates the buffer for `target` (GL_ARRAY_BUFFER, or GL_ELEMENT_ARRAY_BUFFER with the vertex array
+    /// that uses it bound); needs a current GL context.
+    void Init(GLenum target = GL_ARRAY_BUFFER);
+    /// Binds the buffer to its target and replaces its contents with `bytes` bytes of `data`.
     void Fill(const void* data, std::size_t bytes);
     /// Fills `data`'s elements in.
     template <class T>
@@ -32,6 +33,7 @@ public:
 
 private:
     GLuint _id = 0;
+    GLenum _target = GL_ARRAY_BUFFER;
     std::size_t _capacity = 0;
 };
 
