@@ -14,7 +14,8 @@ void GlTexture::Sync(const std::vector<std::uint8_t>& pixels, int width, int hei
     if (!_id) {
         glGenTextures(1, &_id);
         glBindTexture(GL_TEXTURE_2D, _id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        _mipmaps = mipmaps;
+        ApplyFilter();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -27,6 +28,20 @@ void GlTexture::Sync(const std::vector<std::uint8_t>& pixels, int width, int hei
     if (mipmaps)
         glGenerateMipmap(GL_TEXTURE_2D);
     _version = version;
+}
+
+void GlTexture::SetMipmapBlending(bool blend) {
+    _blendMipmaps = blend;
+    if (_id) {
+        glBindTexture(GL_TEXTURE_2D, _id);
+        ApplyFilter();
+    }
+}
+
+void GlTexture::ApplyFilter() const {
+    const GLint filter =
+        !_mipmaps ? GL_LINEAR : (_blendMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
 void GlTexture::Bind(int unit) const {

@@ -21,10 +21,18 @@ public:
               std::uint64_t version, bool mipmaps);
     void Bind(int unit) const;
     GLuint Id() const { return _id; }
+    /// Whether a mipmapped texture blends its two nearest levels (trilinear) or reads only the nearer
+    /// one: half the texel reads, which a software renderer pays for per fragment, and hardly a
+    /// difference for sprites drawn near the size they were made for. Blending is the default.
+    void SetMipmapBlending(bool blend);
 
 private:
+    void ApplyFilter() const;
+
     GLuint _id = 0;
     std::uint64_t _version = 0;
+    bool _mipmaps = false;
+    bool _blendMipmaps = true;
 };
 
 }  // namespace frontend

@@ -16,7 +16,8 @@ glm::vec2 FontTextMetrics::Measure(std::string_view text, float fontSize) const 
 HudPainter::HudPainter(std::shared_ptr<FontAtlas> font, std::shared_ptr<SpriteAtlas> sprites)
     : _font(std::move(font)), _sprites(std::move(sprites)) {}
 
-bool HudPainter::Init(std::string* error) {
+bool HudPainter::Init(RenderQuality quality, std::string* error) {
+    _spriteTexture.SetMipmapBlending(quality != RenderQuality::Fast);
     return _batch.Init(error);
 }
 

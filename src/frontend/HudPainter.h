@@ -10,6 +10,7 @@
 #include "frontend/GlTexture.h"
 #include "frontend/HudBatch.h"
 #include "frontend/HudLayout.h"
+#include "frontend/RenderQuality.h"
 #include "frontend/SpriteAtlas.h"
 #include "frontend/TextLayout.h"
 #include "platform/ui/UITextMetrics.h"
@@ -34,7 +35,9 @@ class HudPainter {
 public:
     HudPainter(std::shared_ptr<FontAtlas> font, std::shared_ptr<SpriteAtlas> sprites);
 
-    bool Init(std::string* error);
+    /// Builds the batch's shader; at Fast `quality` sprites read one mipmap level. Needs a current GL
+    /// context.
+    bool Init(RenderQuality quality, std::string* error);
     /// Draws `world`'s HUD over the bound framebuffer of `screen` pixels.
     void Paint(platform::World& world, glm::vec2 screen);
 

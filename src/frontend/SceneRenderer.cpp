@@ -170,10 +170,9 @@ in vec2 vLocal;
 in float vAlpha;
 out vec4 fragColor;
 void main() {
-    float r = length(vLocal);
-    float a = vAlpha * (1.0 - smoothstep(0.2, 1.0, r));
-    if (a <= 0.0) discard;
-    fragColor = vec4(0.05, 0.07, 0.12, a);
+    // 1 - smoothstep(0.2, 1.0, r), written out so that no fragment divides.
+    float t = clamp((length(vLocal) - 0.2) * 1.25, 0.0, 1.0);
+    fragColor = vec4(0.05, 0.07, 0.12, vAlpha * (1.0 - t * t * (3.0 - 2.0 * t)));
 }
 )";
 

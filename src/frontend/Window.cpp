@@ -122,7 +122,8 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
             std::fprintf(stderr, "parkloop: sprite skipped: %s\n", problem.c_str());
     }
     _gpu->Hud = std::make_unique<HudPainter>(_gpu->Font, _gpu->Sprites);
-    if (!_gpu->Scene.Init(_quality, error) || !_gpu->Effects.Init(_quality, error) || !_gpu->Hud->Init(error))
+    if (!_gpu->Scene.Init(_quality, error) || !_gpu->Effects.Init(_quality, error) ||
+        !_gpu->Hud->Init(_quality, error))
         return false;
     UpdateGeometry();
     return true;
