@@ -10,13 +10,14 @@ bash scripts/build.sh default >&2
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 cat > "$tmp/input.txt" <<'IN'
-# a new player buys a few guests (C is the free-guest key)
+# a new player buys a few guests (C is the free-guest key); the last one brings the bus in for the picture
 1.5 key C
 2.0 key C
 2.5 key C
 3.0 key C
 3.5 key C
 8.0 key C
+26.0 key C
 IN
 xvfb-run -a -s "-screen 0 1280x1024x24" ./build/default/parkloop --seconds "$seconds" --seed 1 \
   --save "$tmp/save.sqlite3" --input "$tmp/input.txt" --screenshot "$out"
