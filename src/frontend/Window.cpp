@@ -176,12 +176,17 @@ void Window::UpdateGeometry() {
     SDL_GetWindowSize(_window, &ww, &wh);
     _drawable = glm::ivec2(pw, ph);
     _box = Letterbox::Fit(glm::vec2(_drawable), _options.Aspect);
-    // The screen the world sees is the game area in device pixels, one screen pixel per device pixel.
-    _box.GameSize = _box.Size;
-    if (_box.Size.x >= 1.0f && _box.Size.y >= 1.0f)
-        _screen = glm::ivec2(_box.Size);
     const glm::vec2 perPoint =
         (ww > 0 && wh > 0) ? glm::vec2(_drawable) / glm::vec2(ww, wh) : glm::vec2(1.0f);
+    // The screen the world sees is the game area in device pixels, one screen pixel per device pixel;
+    // a software renderer on a high-DPI display draws it at its size in window points instead and the
+    // frame is stretched over the device pixels, a quarter of the pixels to fill at twice the density.
+    _box.GameSize = _box.Size;
+    const float density = std::max(perPoint.x, perPoint.y);
+    if (_quality == RenderQuality::Fast && _options.FastAtPointSize && density > 1.0f)
+        _box.GameSize = glm::max(glm::floor(_box.Size / density + 0.5f), glm::vec2(1.0f));
+    if (_box.Size.x >= 1.0f && _box.Size.y >= 1.0f)
+        _screen = glm::ivec2(_box.GameSize);
     _input.SetLetterbox(_box, perPoint);
 }
 
@@ -303,12 +308,15 @@ void Window::Render(platform::World& world) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, _drawable.x, _drawable.y);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const glm::ivec2 area(_box.Size);
+    if (area != _drawable) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     const int x0 = static_cast<int>(_box.Origin.x);
-    const int y0 = _drawable.y - static_cast<int>(_box.Origin.y) - _screen.y;
-    glBlitFramebuffer(0, 0, _screen.x, _screen.y, x0, y0, x0 + _screen.x, y0 + _screen.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    const int y0 = _drawable.y - static_cast<int>(_box.Origin.y) - area.y;
+    glBlitFramebuffer(0, 0, _screen.x, _screen.y, x0, y0, x0 + area.x, y0 + area.y, GL_COLOR_BUFFER_BIT,
+                      area == _screen ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_window);
     _hasFrame = true;

@@ -53,7 +53,8 @@ public:
     /// Sets the window's size, as a player dragging its border would. [Units: window points] [Limit: > 0]
     void Resize(int width, int height);
 
-    /// The game area in device pixels, which is the screen the world sees. [Units: screen px]
+    /// The screen the world sees: the game area in device pixels (in window points when a software
+    /// renderer draws a high-DPI window at point size). [Units: screen px]
     glm::ivec2 ScreenSize() const { return _screen; }
     /// The display's refresh rate, 0 when unknown. [Units: Hz]
     int RefreshRate() const;

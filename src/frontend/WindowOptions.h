@@ -27,6 +27,9 @@ struct WindowOptions {
     /// Samples per pixel for smooth edges at Full quality; 0 or 1 turns multisampling off.
     /// [Limit: 0..16]
     int Samples = 4;
+    /// At Fast quality on a high-DPI display, draw the game at its size in window points and stretch
+    /// it over the device pixels (the HUD's text a little softer for it).
+    bool FastAtPointSize = true;
     /// Samples per pixel at Fast quality. A software rasterizer tests depth and coverage per sample,
     /// which at 4 samples costs a third of its frame. [Limit: 0..16]
     int FastSamples = 0;
