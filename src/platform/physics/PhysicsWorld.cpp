@@ -36,18 +36,15 @@ ColliderShape Sanitized(ColliderShape shape) {
     return shape;
 }
 
-/// Whether the ray can reach the ball of squared radius `radius2` around `centre` within
-/// `maxDistance`: no square root, and one branch for the caller rather than one per condition, since
-/// which way each goes is a coin toss for the candidates of a cell.
-inline bool MayReachBall(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
-                         float radius2) {
-    const glm::vec3 m = origin - centre;
-    const float c = glm::dot(m, m) - radius2;  // <= 0: starts inside the ball
-    const float b = glm::dot(m, direction);    // > 0: heading away from the centre
-    const float beyond = -b - maxDistance;     // how far past the ray's end the closest approach lies
-    const bool reaches = (b <= 0.0f) & (b * b >= c) & ((beyond <= 0.0f) | (beyond * beyond <= radius2));
-    return (c <= 0.0f) | reaches;
-}
+/// Widening of the boxes rays are first tested against, relative to the coordinates' size, so a
+/// rounding error in the box test (or a grazing hit the exact test reports a hair outside the exact
+/// box) never turns away a collider the exact test would hit. [Units: m per m, plus 1 mm]
+constexpr float BoundsRelativeMargin = 1e-4f;
+constexpr float BoundsMargin = 1e-3f;
+
+/// A direction component smaller than this counts as this small, so its inverse stays finite and the
+/// box test never multiplies 0 by infinity.
+constexpr float MinDirectionComponent = 1e-20f;
 
 }  // namespace
 
@@ -63,6 +60,7 @@ ColliderId PhysicsWorld::Add(const ColliderShape& shape, glm::vec3 position, glm
         slot = static_cast<std::uint32_t>(_bodies.size());
         _bodies.emplace_back();
         _solids.emplace_back();
+        _bounds.emplace_back();
         _boxAxes.emplace_back();
     }
     Body& body = _bodies[slot];
@@ -199,26 +197,24 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
     std::uint32_t seen[SeenCapacity];
     int seenCount = 0;
 
-    auto test = [&](std::uint32_t slot) {
-        if (anyHit && best) {
-            return;
-        }
-        const Solid& solid = _solids[slot];
-        if ((solid.LayerBit & layerMask) == 0) {
-            return;
-        }
-        // Most candidates of a cell pass nowhere near the ray: a bounding ball turns them away before
-        // the exact test. (r + l)^2 <= 2 (r^2 + l^2) bounds a capsule's ball without a square root.
-        glm::vec3 centre = solid.A;
-        float bound2 = glm::dot(solid.B, solid.B);
-        if (solid.Radius != BoxMark) {
-            const glm::vec3 half = (solid.B - solid.A) * 0.5f;
-            centre += half;
-            bound2 = 2.0f * (solid.Radius * solid.Radius + glm::dot(half, half));
-        }
-        if (!MayReachBall(origin, direction, bestDistance, centre, bound2)) {
-            return;
-        }
+    glm::vec3 inverse;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float d = direction[axis];
+        inverse[axis] =
+            1.0f / (std::abs(d) >= MinDirectionComponent ? d : std::copysign(MinDirectionComponent, d));
+    }
+    // Most candidates of a crowded cell pass nowhere near the ray: their box (a slab test, no branch
+    // per axis) turns them away before the repeat check and the exact test.
+    auto reachesBox = [&](const Bounds& bounds) {
+        const glm::vec3 t0 = (bounds.Min - origin) * inverse;
+        const glm::vec3 t1 = (bounds.Max - origin) * inverse;
+        const glm::vec3 near = glm::min(t0, t1);
+        const glm::vec3 far = glm::max(t0, t1);
+        const float enter = std::max({near.x, near.y, near.z, 0.0f});
+        const float leave = std::min({far.x, far.y, far.z, bestDistance});
+        return enter <= leave;
+    };
+    auto exact = [&](std::uint32_t slot) {
         if (slot == ignoreSlot && _bodies[slot].Generation == ignore.Generation) {
             return;
         }
@@ -229,7 +225,24 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
             bestSlot = slot;
         }
     };
+    auto test = [&](std::uint32_t slot) {
+        if (anyHit && best) {
+            return;
+        }
+        const Bounds& bounds = _bounds[slot];
+        if ((bounds.LayerBit & layerMask) == 0 || !reachesBox(bounds)) {
+            return;
+        }
+        exact(slot);
+    };
     auto testOnce = [&](std::uint32_t slot) {
+        if (anyHit && best) {
+            return;
+        }
+        const Bounds& bounds = _bounds[slot];
+        if ((bounds.LayerBit & layerMask) == 0 || !reachesBox(bounds)) {
+            return;
+        }
         for (int i = 0; i < seenCount; ++i) {
             if (seen[i] == slot) {
                 return;
@@ -238,12 +251,16 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
         if (seenCount < SeenCapacity) {
             seen[seenCount++] = slot;
         }
-        test(slot);
+        exact(slot);
     };
 
     if (bruteForce) {
+        // The reference skips the box test too, so the grid's answers are checked against the exact
+        // test alone.
         for (std::uint32_t slot = 0; slot < _solids.size(); ++slot) {
-            test(slot);
+            if (_bounds[slot].LayerBit & layerMask) {
+                exact(slot);
+            }
         }
     } else {
         for (const std::uint32_t slot : _wide) {
@@ -324,6 +341,25 @@ void PhysicsWorld::UpdateSolid(std::uint32_t slot) {
             _boxAxes[slot] = {rotation * glm::vec3(1.0f, 0.0f, 0.0f), rotation * glm::vec3(0.0f, 1.0f, 0.0f)};
             break;
     }
+    Bounds& bounds = _bounds[slot];
+    bounds.LayerBit = solid.LayerBit;
+    glm::vec3 lo;
+    glm::vec3 hi;
+    if (solid.Radius != BoxMark) {
+        lo = glm::min(solid.A, solid.B) - glm::vec3(solid.Radius);
+        hi = glm::max(solid.A, solid.B) + glm::vec3(solid.Radius);
+    } else {
+        const BoxAxes& axes = _boxAxes[slot];
+        const glm::vec3 h = solid.B;
+        const glm::vec3 extent =
+            glm::abs(axes.X) * h.x + glm::abs(axes.Y) * h.y + glm::abs(glm::cross(axes.X, axes.Y)) * h.z;
+        lo = solid.A - extent;
+        hi = solid.A + extent;
+    }
+    const glm::vec3 size = glm::max(glm::abs(lo), glm::abs(hi));
+    const glm::vec3 margin = size * BoundsRelativeMargin + glm::vec3(BoundsMargin);
+    bounds.Min = lo - margin;
+    bounds.Max = hi + margin;
 }
 
 void PhysicsWorld::UpdateBroadPhase(std::uint32_t slot) {

@@ -86,6 +86,14 @@ private:
         LayerMask LayerBit = 0;
     };
     static constexpr float BoxMark = -1.0f;
+    /// A collider's world box, slightly widened, with its layer bit (0 while disabled or removed): the
+    /// first and, for most candidates of a crowded cell, only thing a ray reads of it. Tighter than a
+    /// bounding ball around a standing capsule, which is much taller than wide.
+    struct alignas(32) Bounds {
+        glm::vec3 Min{0.0f};
+        LayerMask LayerBit = 0;
+        glm::vec3 Max{0.0f};
+    };
     /// A box's local x and y axes in the world (z is their cross product).
     struct BoxAxes {
         glm::vec3 X{1, 0, 0};
@@ -118,6 +126,7 @@ private:
                                ColliderId ignore, bool bruteForce, bool anyHit = false) const;
 
     std::vector<Solid> _solids;
+    std::vector<Bounds> _bounds;
     std::vector<BoxAxes> _boxAxes;
     std::vector<Body> _bodies;
     std::vector<std::uint32_t> _freeSlots;

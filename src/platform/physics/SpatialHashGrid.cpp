@@ -54,7 +54,9 @@ void SpatialHashGrid::Clear() {
     for (Bucket& bucket : _buckets) {
         bucket.Count = 0;
     }
-    _spill.clear();
+    for (std::vector<std::uint32_t>& spill : _spill) {
+        spill.clear();
+    }
     _ranges.clear();
     _entryCount = 0;
     _bounds = CellRange{};
@@ -120,7 +122,7 @@ void SpatialHashGrid::Remove(std::uint32_t item, CellRange range) {
 void SpatialHashGrid::Rehash(std::size_t bucketCount) {
     bucketCount = std::bit_ceil(std::max<std::size_t>(bucketCount, 1));
     _buckets.assign(bucketCount, Bucket{});
-    _spill.clear();
+    _spill.assign(bucketCount, {});
     _bucketMask = static_cast<std::uint32_t>(bucketCount - 1);
     _entryCount = 0;
     _bounds = CellRange{};
@@ -129,12 +131,6 @@ void SpatialHashGrid::Rehash(std::size_t bucketCount) {
             Insert(item, _ranges[item]);
         }
     }
-}
-
-std::span<const std::uint32_t> SpatialHashGrid::Spilled(std::uint32_t bucket) const {
-    auto found = _spill.find(bucket);
-    return found != _spill.end() ? std::span<const std::uint32_t>(found->second)
-                                 : std::span<const std::uint32_t>();
 }
 
 void SpatialHashGrid::GrowBounds(CellRange range) {

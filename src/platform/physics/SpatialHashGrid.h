@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -91,7 +90,7 @@ private:
         std::uint32_t Items[InlineCapacity];
     };
 
-    std::span<const std::uint32_t> Spilled(std::uint32_t bucket) const;
+    std::span<const std::uint32_t> Spilled(std::uint32_t bucket) const { return _spill[bucket]; }
     void Insert(std::uint32_t item, CellRange range);
     void Remove(std::uint32_t item, CellRange range);
     void Rehash(std::size_t bucketCount);
@@ -100,9 +99,10 @@ private:
     float _cellSize;
     float _inverseCellSize;
     std::vector<Bucket> _buckets;
-    /// Items past a bucket's inline capacity, by bucket. Emptied lists are kept for reuse, so a crowd
-    /// that keeps filling and leaving a cell does not allocate each time.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> _spill;
+    /// Items past a bucket's inline capacity, indexed like the buckets: a crowded cell's overflow is
+    /// one array read away rather than a hash lookup. Emptied lists keep their storage, so a crowd that
+    /// keeps filling and leaving a cell does not allocate each time.
+    std::vector<std::vector<std::uint32_t>> _spill;
     std::uint32_t _bucketMask = 0;
     /// Cells currently held, over all items; the table doubles when this passes the bucket count.
     std::size_t _entryCount = 0;

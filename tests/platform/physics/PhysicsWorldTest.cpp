@@ -1,6 +1,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,60 @@ TEST(PhysicsWorldTest, DegenerateCastsHitNothing) {
     EXPECT_FALSE(world.Raycast({nan, 0, 0}, X, 100));
     // Zero length still reports a ray that starts inside.
     EXPECT_TRUE(world.Raycast({0.5f, 0, 0}, X, 0));
+}
+
+// Rays that only just touch a collider, or only just miss it, along the axes (direction components
+// exactly 0) and askew, near the origin and far from it where rounding is coarse: each cast, grid and
+// any-hit alike, gives the exact test's answer, so the cheap box test ahead of it turns nothing away.
+TEST(PhysicsWorldTest, GrazingRaysGetTheExactAnswerNearAndFar) {
+    struct Grazer {
+        const char* Name;
+        ColliderShape Shape;
+        glm::quat Rotation;
+        /// Distance from the centre to the surface across x, at the centre's height. [Units: m]
+        float Reach;
+    };
+    const Grazer grazers[] = {
+        {"sphere", ColliderShape::Sphere(0.4f), glm::quat(1, 0, 0, 0), 0.4f},
+        {"standing capsule", ColliderShape::Capsule(0.25f, 1.8f), glm::quat(1, 0, 0, 0), 0.25f},
+        {"box", ColliderShape::Box({0.3f, 0.5f, 0.7f}), glm::quat(1, 0, 0, 0), 0.3f},
+        {"turned box", ColliderShape::Box({0.3f, 0.5f, 0.3f}), glm::angleAxis(0.7853982f, glm::vec3(0, 1, 0)),
+         0.3f * std::sqrt(2.0f)},
+    };
+    int hits = 0, misses = 0;
+    for (const float far : {0.0f, 37.5f, -900.0f, 6000.0f}) {
+        for (const Grazer& g : grazers) {
+            PhysicsWorld world;
+            const glm::vec3 centre{far, 1.0f, far * 0.5f};
+            world.Add(g.Shape, centre, g.Rotation);
+            for (const float side : {-1.0f, 1.0f}) {
+                for (const float slack : {-2e-3f, -1e-5f, 0.0f, 1e-5f, 2e-3f}) {
+                    // Passing the surface at x = centre ± reach, heading along z, and askew in xz.
+                    const float x = centre.x + side * (g.Reach + slack);
+                    for (const glm::vec3 direction :
+                         {glm::vec3(0, 0, 1), glm::vec3(0.001f, 0, 1), glm::vec3(0, 0.2f, 1)}) {
+                        const glm::vec3 origin{x, centre.y, centre.z - 2.0f};
+                        for (const float length : {2.0f, 3.0f, 100.0f}) {
+                            const auto brute = world.RaycastBruteForce(origin, direction, length);
+                            const auto grid = world.Raycast(origin, direction, length);
+                            const std::string what = std::string(g.Name) + " at " + std::to_string(far) +
+                                                     " side " + std::to_string(side) + " slack " +
+                                                     std::to_string(slack);
+                            ASSERT_EQ(grid.has_value(), brute.has_value()) << what;
+                            EXPECT_EQ(world.RaycastAny(origin, direction, length), brute.has_value()) << what;
+                            if (grid) {
+                                EXPECT_EQ(grid->Distance, brute->Distance) << what;
+                            }
+                            (brute ? hits : misses) += 1;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Both answers occur, so the comparison is not all misses.
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(misses, 50);
 }
 
 struct CrowdScene {
