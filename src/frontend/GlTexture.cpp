@@ -1,5 +1,9 @@
 #include "frontend/GlTexture.h"
 
+#include <algorithm>
+
+#include "frontend/MipLevel.h"
+
 namespace frontend {
 
 GlTexture::~GlTexture() {
@@ -25,8 +29,18 @@ void GlTexture::Sync(const std::vector<std::uint8_t>& pixels, int width, int hei
     const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
     const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels.data());
-    if (mipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) {
+        std::vector<std::uint8_t> level = pixels;
+        int level0 = 0;
+        while (width > 1 || height > 1) {
+            level = NextMipLevel(level, width, height, channels);
+            width = std::max(1, (width + 1) / 2);
+            height = std::max(1, (height + 1) / 2);
+            glTexImage2D(GL_TEXTURE_2D, ++level0, internal, width, height, 0, format, GL_UNSIGNED_BYTE,
+                         level.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level0);
+    }
     _version = version;
 }
 
