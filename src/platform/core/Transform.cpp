@@ -9,15 +9,23 @@
 
 namespace platform {
 
+// Setters that change nothing do not invalidate: animators pose every limb each frame, and a limb
+// standing still must not cost its subtree a recomputed world pose.
 void Transform::SetLocalPosition(glm::vec3 p) {
+    if (p == _position)
+        return;
     _position = p;
     Invalidate();
 }
 void Transform::SetLocalRotation(glm::quat r) {
+    if (r == _rotation)
+        return;
     _rotation = glm::normalize(r);
     Invalidate();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
+    if (s == _scale)
+        return;
     _scale = s;
     Invalidate();
 }
