@@ -118,23 +118,28 @@ bool EffectsRenderer::Init(RenderQuality quality, std::string* error) {
     return true;
 }
 
-void EffectsRenderer::Draw(const platform::RenderScene& scene, const platform::Camera& camera,
-                           const SpriteAtlas& sprites, const GlTexture& spriteTexture, double gameTime) {
+void EffectsRenderer::Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
+                              const SpriteAtlas& sprites, double gameTime) {
     _stats = {};
+    PrepareTrails(scene, camera, gameTime);
+    PrepareParticles(scene, camera, sprites);
+}
+
+void EffectsRenderer::Draw(const platform::Camera& camera, const GlTexture& spriteTexture) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
-    DrawTrails(scene, camera, gameTime);
-    DrawParticles(scene, camera, sprites, spriteTexture);
+    DrawTrails(camera);
+    DrawParticles(camera, spriteTexture);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 
-void EffectsRenderer::DrawParticles(const platform::RenderScene& scene, const platform::Camera& camera,
-                                    const SpriteAtlas& sprites, const GlTexture& spriteTexture) {
+void EffectsRenderer::PrepareParticles(const platform::RenderScene& scene, const platform::Camera& camera,
+                                       const SpriteAtlas& sprites) {
     _billboards.clear();
     const platform::Transform& eye = camera.GetTransform();
     const glm::vec3 eyePosition = eye.Position(), forward = eye.Forward();
@@ -151,10 +156,15 @@ void EffectsRenderer::DrawParticles(const platform::RenderScene& scene, const pl
             _billboards.push_back({glm::vec4(p.Position, p.Size), p.Color, uv, depth});
         }
     }
-    if (_billboards.empty())
-        return;
     std::sort(_billboards.begin(), _billboards.end(),
               [](const Billboard& a, const Billboard& b) { return a.Depth > b.Depth; });
+    _stats.Particles = static_cast<int>(_billboards.size());
+}
+
+void EffectsRenderer::DrawParticles(const platform::Camera& camera, const GlTexture& spriteTexture) {
+    if (_billboards.empty())
+        return;
+    const platform::Transform& eye = camera.GetTransform();
     _particleInstances.Fill(_billboards);
     _particleProgram.Use();
     _particleProgram.Set("uViewProjection", camera.ViewProjection());
@@ -165,11 +175,10 @@ void EffectsRenderer::DrawParticles(const platform::RenderScene& scene, const pl
     glBindVertexArray(_particleVao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(_billboards.size()));
     ++_stats.DrawCalls;
-    _stats.Particles = static_cast<int>(_billboards.size());
 }
 
-void EffectsRenderer::DrawTrails(const platform::RenderScene& scene, const platform::Camera& camera,
-                                 double gameTime) {
+void EffectsRenderer::PrepareTrails(const platform::RenderScene& scene, const platform::Camera& camera,
+                                    double gameTime) {
     _ribbon.clear();
     _ribbonStrip.clear();
     const platform::Frustum frustum = camera.FrustumPlanes();
@@ -194,6 +203,9 @@ void EffectsRenderer::DrawTrails(const platform::RenderScene& scene, const platf
         const float piece = _trailSegmentPixels * depth / std::max(pixelsPerMetre, 1.0f);
         AddRibbon(*trail, eye, piece, gameTime);
     }
+}
+
+void EffectsRenderer::DrawTrails(const platform::Camera& camera) {
     if (_ribbon.empty())
         return;
     _ribbonVertices.Fill(_ribbon);

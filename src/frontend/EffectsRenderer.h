@@ -41,10 +41,13 @@ public:
     /// Builds the shaders and buffers for drawing at `quality` (Full or Fast); needs a current GL
     /// context.
     bool Init(RenderQuality quality, std::string* error);
-    /// Draws over the scene already in the bound framebuffer, testing but not writing its depth.
-    /// `gameTime` is the world's game time, which trail points are stamped with. [Units: s]
-    void Draw(const platform::RenderScene& scene, const platform::Camera& camera, const SpriteAtlas& sprites,
-              const GlTexture& spriteTexture, double gameTime);
+    /// Builds this frame's particles and ribbons on the CPU alone, so it can run while the renderer is
+    /// still busy with the previous frame. `gameTime` is the world's game time, which trail points are
+    /// stamped with. [Units: s]
+    void Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
+                 const SpriteAtlas& sprites, double gameTime);
+    /// Draws them over the scene already in the bound framebuffer, testing but not writing its depth.
+    void Draw(const platform::Camera& camera, const GlTexture& spriteTexture);
     const EffectsDrawStats& Stats() const { return _stats; }
 
 private:
@@ -59,9 +62,11 @@ private:
         glm::vec4 Color;
     };
 
-    void DrawParticles(const platform::RenderScene& scene, const platform::Camera& camera,
-                       const SpriteAtlas& sprites, const GlTexture& spriteTexture);
-    void DrawTrails(const platform::RenderScene& scene, const platform::Camera& camera, double gameTime);
+    void PrepareParticles(const platform::RenderScene& scene, const platform::Camera& camera,
+                          const SpriteAtlas& sprites);
+    void PrepareTrails(const platform::RenderScene& scene, const platform::Camera& camera, double gameTime);
+    void DrawParticles(const platform::Camera& camera, const GlTexture& spriteTexture);
+    void DrawTrails(const platform::Camera& camera);
     /// Appends `trail`'s ribbon to the strip, skipping points closer than `piece` to the last one kept.
     /// [Units: m]
     void AddRibbon(const platform::Trail& trail, glm::vec3 eye, float piece, double gameTime);

@@ -40,7 +40,7 @@ TextAlign ToAlign(platform::UIHorizontalAlign a) {
 }
 }  // namespace
 
-void HudPainter::Paint(platform::World& world, glm::vec2 screen) {
+void HudPainter::Prepare(platform::World& world) {
     HudLayout::Build(world, _style, _shapes);
 
     // Lay out every text first: it may put new glyphs on the page, which is uploaded once below.
@@ -51,6 +51,9 @@ void HudPainter::Paint(platform::World& world, glm::vec2 screen) {
                                                                 s.Rect.Width(), ToAlign(s.HorizontalAlign))
                                                    : TextBlock{};
     }
+}
+
+void HudPainter::Draw(glm::vec2 screen) {
     _glyphTexture.Sync(_font->Pixels(), FontAtlas::Side, FontAtlas::Side, 1, _font->Version(), false);
     const GlTexture& sprites = SpriteTexture();
 

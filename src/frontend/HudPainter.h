@@ -38,8 +38,11 @@ public:
     /// Builds the batch's shader; at Fast `quality` sprites read one mipmap level. Needs a current GL
     /// context.
     bool Init(RenderQuality quality, std::string* error);
-    /// Draws `world`'s HUD over the bound framebuffer of `screen` pixels.
-    void Paint(platform::World& world, glm::vec2 screen);
+    /// Lays out `world`'s HUD and its texts on the CPU alone, so it can run while the renderer is still
+    /// busy with the previous frame.
+    void Prepare(platform::World& world);
+    /// Draws what Prepare laid out over the bound framebuffer of `screen` pixels.
+    void Draw(glm::vec2 screen);
 
     HudStyle& Style() { return _style; }
     const std::vector<HudShape>& LastShapes() const { return _shapes; }

@@ -332,23 +332,26 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
     }
 }
 
-void SceneRenderer::Draw(const platform::RenderScene& scene, const platform::Camera& camera,
-                         const SceneLighting& light) {
+void SceneRenderer::Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
+                            const SceneLighting& light) {
     _stats = {};
     Gather(scene, camera, light);
 
     // One upload for every batch; each draw points its instance attributes at its own range.
     _upload.clear();
-    std::array<std::size_t, BatchCount> first{};
     for (int b = 0; b < BatchCount; ++b) {
         std::vector<Instance>& list = _batches[b];
         if (IsTransparent(b)) {  // far to near, so what is behind shows through
             std::sort(list.begin(), list.end(),
                       [](const Instance& x, const Instance& y) { return x.Params.z > y.Params.z; });
         }
-        first[b] = _upload.size();
+        _first[b] = _upload.size();
         _upload.insert(_upload.end(), list.begin(), list.end());
     }
+}
+
+void SceneRenderer::Draw(const platform::Camera& camera, const SceneLighting& light) {
+    const std::array<std::size_t, BatchCount>& first = _first;
     const glm::mat4 viewProjection = camera.ViewProjection();
     _instances.Fill(_upload.data(), _upload.size() * sizeof(Instance));
 

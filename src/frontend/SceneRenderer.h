@@ -44,8 +44,13 @@ public:
     /// Builds the meshes, buffers and shaders for drawing at `quality` (Full or Fast); needs a current
     /// GL context.
     bool Init(RenderQuality quality, std::string* error);
-    /// Draws into the bound framebuffer, whose colour and depth the caller has cleared.
-    void Draw(const platform::RenderScene& scene, const platform::Camera& camera, const SceneLighting& light);
+    /// Works out what `scene` shows through `camera` (culling, levels of detail, order), on the CPU
+    /// alone, so it can run while the renderer is still busy with the previous frame.
+    void Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
+                 const SceneLighting& light);
+    /// Draws what Prepare found into the bound framebuffer, whose colour and depth the caller has
+    /// cleared.
+    void Draw(const platform::Camera& camera, const SceneLighting& light);
     const SceneDrawStats& Stats() const { return _stats; }
 
 private:
@@ -87,6 +92,7 @@ private:
     const GlProgram* _used = nullptr;
     std::array<std::vector<Instance>, BatchCount> _batches;
     std::vector<Instance> _upload;
+    std::array<std::size_t, BatchCount> _first{};  // each batch's first instance in _upload
     std::vector<Shadow> _shadows;
     bool _fast = false;
     /// Outline error allowed to a round shape on screen, which picks its level of detail. [Units: px]

@@ -99,6 +99,7 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
     _software = IsSoftwareRenderer(_renderer);
     _quality = ResolveRenderQuality(options.Quality, _renderer);
     const bool fast = _quality == RenderQuality::Fast;
+    _overlapFrames = fast && options.FastOverlapsFrames;
 
     _gpu = std::make_unique<Gpu>();
     _gpu->Lighting = options.Lighting;
@@ -271,10 +272,21 @@ void Window::Render(platform::World& world) {
     if (_screen.x < 1 || _screen.y < 1 || _drawable.x < 1 || _drawable.y < 1)
         return;  // minimised
     Publish(world);
-    EnsureTargets();
     Gpu& g = *_gpu;
     _stats = {};
+    // Everything worked out on the CPU first: with frames overlapping, the renderer's threads are
+    // still finishing the last frame meanwhile.
+    const auto& scene = world.GetSystem<platform::RenderScene>();
+    const platform::Camera* camera = scene.MainCamera();
+    if (camera) {
+        g.Scene.Prepare(scene, *camera, g.Lighting);
+        g.Effects.Prepare(scene, *camera, *g.Sprites, world.GetTime().GameTime());
+    }
+    g.Hud->Prepare(world);
 
+    // The last frame goes up before its targets may be resized or drawn over for this one.
+    PresentPending();
+    EnsureTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : g.Framebuffer);
     glViewport(0, 0, _screen.x, _screen.y);
     const glm::vec4 sky = g.Lighting.SkyColor;
@@ -282,11 +294,9 @@ void Window::Render(platform::World& world) {
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const auto& scene = world.GetSystem<platform::RenderScene>();
-    if (const platform::Camera* camera = scene.MainCamera()) {
-        g.Scene.Draw(scene, *camera, g.Lighting);
-        g.Effects.Draw(scene, *camera, *g.Sprites, g.Hud->SpriteTexture(), world.GetTime().GameTime());
+    if (camera) {
+        g.Scene.Draw(*camera, g.Lighting);
+        g.Effects.Draw(*camera, g.Hud->SpriteTexture());
         _stats.DrawCalls += g.Scene.Stats().DrawCalls + g.Effects.Stats().DrawCalls;
         _stats.MeshInstances = g.Scene.Stats().Instances;
         _stats.Triangles = g.Scene.Stats().Triangles;
@@ -294,7 +304,7 @@ void Window::Render(platform::World& world) {
         _stats.Particles = g.Effects.Stats().Particles;
         _stats.TrailSegments = g.Effects.Stats().TrailSegments;
     }
-    g.Hud->Paint(world, glm::vec2(_screen));
+    g.Hud->Draw(glm::vec2(_screen));
     _stats.DrawCalls += g.Hud->DrawCalls();
     _stats.HudShapes = static_cast<int>(g.Hud->LastShapes().size());
 
@@ -304,22 +314,42 @@ void Window::Render(platform::World& world) {
         glBlitFramebuffer(0, 0, _screen.x, _screen.y, 0, 0, _screen.x, _screen.y, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
+    if (_overlapFrames && _hasFrame) {
+        // Handed to the renderer's threads now and shown at the start of the next Render, so they
+        // finish it while the world steps the next frame, as a GPU runs a frame behind the CPU. The
+        // first frame goes up at once: the window should not stay empty a frame longer.
+        glFlush();
+        _pending = Shown{_box, _drawable, _screen};
+    } else {
+        Present({_box, _drawable, _screen});
+    }
+    _hasFrame = true;
+}
+
+void Window::PresentPending() {
+    if (!_pending)
+        return;
+    const Shown frame = *_pending;
+    _pending.reset();
+    Present(frame);
+}
+
+void Window::Present(const Shown& frame) {
     // Into the window, bars black. GL counts rows from the bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.Framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, _drawable.x, _drawable.y);
-    const glm::ivec2 area(_box.Size);
-    if (area != _drawable) {
+    glViewport(0, 0, frame.Drawable.x, frame.Drawable.y);
+    const glm::ivec2 area(frame.Box.Size);
+    if (area != frame.Drawable) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const int x0 = static_cast<int>(_box.Origin.x);
-    const int y0 = _drawable.y - static_cast<int>(_box.Origin.y) - area.y;
-    glBlitFramebuffer(0, 0, _screen.x, _screen.y, x0, y0, x0 + area.x, y0 + area.y, GL_COLOR_BUFFER_BIT,
-                      area == _screen ? GL_NEAREST : GL_LINEAR);
+    const int x0 = static_cast<int>(frame.Box.Origin.x);
+    const int y0 = frame.Drawable.y - static_cast<int>(frame.Box.Origin.y) - area.y;
+    glBlitFramebuffer(0, 0, frame.Screen.x, frame.Screen.y, x0, y0, x0 + area.x, y0 + area.y,
+                      GL_COLOR_BUFFER_BIT, area == frame.Screen ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_window);
-    _hasFrame = true;
 }
 
 bool Window::Screenshot(const std::string& path, std::string* error) {

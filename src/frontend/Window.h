@@ -4,6 +4,7 @@
 // the window draw the world (scene through the main camera, effects, HUD) and present it. The last
 // frame stays readable for screenshots.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -44,7 +45,8 @@ public:
     /// Fills this frame's input of `world` from the window's events and gives the world the current
     /// screen size (cameras and HUD). False once the player has closed the window.
     bool PollEvents(platform::World& world);
-    /// Draws `world` as it is after its step and shows it.
+    /// Draws `world` as it is after its step and shows it; at Fast quality (FastOverlapsFrames) it is
+    /// shown at the start of the next Render instead, once the renderer's threads have finished it.
     void Render(platform::World& world);
     /// Writes the last frame drawn (the game area, without bars) to a PNG file. False with a message
     /// when nothing has been drawn yet or the file cannot be written.
@@ -83,6 +85,14 @@ private:
     void UpdateGeometry();
     void EnsureTargets();
     void Publish(platform::World& world);
+    /// Where a drawn frame goes in the window: the letterbox, drawable and game sizes it was drawn for.
+    struct Shown {
+        Letterbox Box;
+        glm::ivec2 Drawable{0};
+        glm::ivec2 Screen{0};
+    };
+    void Present(const Shown& frame);
+    void PresentPending();
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
@@ -97,6 +107,8 @@ private:
     RenderQuality _quality = RenderQuality::Full;
     bool _vsync = false;
     bool _hasFrame = false;
+    bool _overlapFrames = false;
+    std::optional<Shown> _pending;  // drawn, not yet shown
     bool _metricsInstalled = false;
     FrameDrawStats _stats;
 };

@@ -30,6 +30,10 @@ struct WindowOptions {
     /// At Fast quality on a high-DPI display, draw the game at its size in window points and stretch
     /// it over the device pixels (the HUD's text a little softer for it).
     bool FastAtPointSize = true;
+    /// At Fast quality, show each frame at the start of the next Render: a software renderer's threads
+    /// finish drawing it while the world steps the next frame, as a GPU runs a frame behind the CPU.
+    /// A frame reaches the screen one step later.
+    bool FastOverlapsFrames = true;
     /// Samples per pixel at Fast quality. A software rasterizer tests depth and coverage per sample,
     /// which at 4 samples costs a third of its frame. [Limit: 0..16]
     int FastSamples = 0;

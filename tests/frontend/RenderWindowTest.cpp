@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoScene.h"
+#include "frontend/Gl.h"
 #include "frontend/PngFile.h"
 #include "frontend/Window.h"
 #include "platform/core/World.h"
@@ -136,6 +137,56 @@ TEST(RenderWindow, DrawsTheSceneThroughTheMainCameraAndTheHudOverIt) {
     EXPECT_NEAR(key.r, 51, 10);
     EXPECT_NEAR(key.g, 153, 10);
     EXPECT_NEAR(key.b, 255, 10);
+}
+
+/// What the window shows, bars included, rows from the top: its back buffer, which a software renderer
+/// keeps as it was shown after a swap.
+Picture ReadWindow(glm::ivec2 size) {
+    Picture p;
+    p.Width = size.x;
+    p.Height = size.y;
+    p.Rgba.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+    std::vector<std::uint8_t> rows(p.Rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(&rows[static_cast<std::size_t>(size.y - 1 - y) * row], row, &p.Rgba[y * row]);
+    return p;
+}
+
+TEST(RenderWindow, TheWindowShowsEachFrameBetweenItsBarsAndFastShowsItOneRenderLate) {
+    for (RenderQuality quality : {RenderQuality::Full, RenderQuality::Fast}) {
+        // 100-pixel bars either side of the 540 x 960 game area.
+        OPEN_WINDOW(window, 740, 960, quality);
+        if (!window->SoftwareRenderer())
+            GTEST_SKIP() << "reads the window back after a swap, which only a software renderer keeps";
+        SmallScene s;
+        UIImage& key = *s.button->GetComponent<UIImage>();
+        const glm::vec4 colours[] = {
+            {0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f}};
+        std::vector<glm::ivec3> drawn;
+        for (int i = 0; i < 3; ++i) {
+            key.SetColor(colours[i]);
+            window->PollEvents(s.world);
+            s.world.Step(kFrame);
+            window->Render(s.world);
+            const Rect2D rect = s.button->GetComponent<UIRect>()->ScreenRect();
+            const glm::vec2 at(rect.min.x + rect.Width() * 0.2f, rect.min.y + rect.Height() * 0.7f);
+            drawn.push_back(Shoot(*window, "shown").At(at));
+            const Picture shown = ReadWindow({740, 960});
+            // Fast hands each frame over and shows it at the next Render; the first at once.
+            const int expected = quality == RenderQuality::Fast && i > 0 ? i - 1 : i;
+            EXPECT_EQ(shown.At(at + glm::vec2(100.0f, 0.0f)), drawn[expected])
+                << RenderQualityName(quality) << ", after frame " << i;
+            EXPECT_EQ(shown.At({50, 480}), glm::ivec3(0)) << "a bar";
+            EXPECT_EQ(shown.At({690, 100}), glm::ivec3(0)) << "the other bar";
+        }
+        EXPECT_NE(drawn[0], drawn[1]);
+        EXPECT_NE(drawn[1], drawn[2]);
+    }
 }
 
 TEST(RenderWindow, ClicksInTheWindowReachTheHudThroughTheLetterbox) {
