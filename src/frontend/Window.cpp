@@ -319,35 +319,36 @@ void Window::Render(platform::World& world) {
         // finish it while the world steps the next frame, as a GPU runs a frame behind the CPU. The
         // first frame goes up at once: the window should not stay empty a frame longer.
         glFlush();
-        _pending = Shown{_box, _drawable, _screen};
+        _pendingSize = _screen;
     } else {
-        Present({_box, _drawable, _screen});
+        Present(_screen);
     }
     _hasFrame = true;
 }
 
 void Window::PresentPending() {
-    if (!_pending)
+    if (!_pendingSize)
         return;
-    const Shown frame = *_pending;
-    _pending.reset();
-    Present(frame);
+    const glm::ivec2 size = *_pendingSize;
+    _pendingSize.reset();
+    Present(size);
 }
 
-void Window::Present(const Shown& frame) {
-    // Into the window, bars black. GL counts rows from the bottom.
+void Window::Present(glm::ivec2 frameSize) {
+    // Into the window's game area as it is now (a frame drawn before a resize is stretched to fit),
+    // bars black. GL counts rows from the bottom.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, frame.Drawable.x, frame.Drawable.y);
-    const glm::ivec2 area(frame.Box.Size);
-    if (area != frame.Drawable) {
+    glViewport(0, 0, _drawable.x, _drawable.y);
+    const glm::ivec2 area(_box.Size);
+    if (area != _drawable) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const int x0 = static_cast<int>(frame.Box.Origin.x);
-    const int y0 = frame.Drawable.y - static_cast<int>(frame.Box.Origin.y) - area.y;
-    glBlitFramebuffer(0, 0, frame.Screen.x, frame.Screen.y, x0, y0, x0 + area.x, y0 + area.y,
-                      GL_COLOR_BUFFER_BIT, area == frame.Screen ? GL_NEAREST : GL_LINEAR);
+    const int x0 = static_cast<int>(_box.Origin.x);
+    const int y0 = _drawable.y - static_cast<int>(_box.Origin.y) - area.y;
+    glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, x0, y0, x0 + area.x, y0 + area.y, GL_COLOR_BUFFER_BIT,
+                      area == frameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_window);
 }

@@ -85,13 +85,8 @@ private:
     void UpdateGeometry();
     void EnsureTargets();
     void Publish(platform::World& world);
-    /// Where a drawn frame goes in the window: the letterbox, drawable and game sizes it was drawn for.
-    struct Shown {
-        Letterbox Box;
-        glm::ivec2 Drawable{0};
-        glm::ivec2 Screen{0};
-    };
-    void Present(const Shown& frame);
+    /// Copies the frame drawn at `frameSize` into the window and shows it.
+    void Present(glm::ivec2 frameSize);
     void PresentPending();
 
     WindowOptions _options;
@@ -108,7 +103,7 @@ private:
     bool _vsync = false;
     bool _hasFrame = false;
     bool _overlapFrames = false;
-    std::optional<Shown> _pending;  // drawn, not yet shown
+    std::optional<glm::ivec2> _pendingSize;  // a frame drawn (at this size) but not yet shown
     bool _metricsInstalled = false;
     FrameDrawStats _stats;
 };
