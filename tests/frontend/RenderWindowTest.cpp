@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "DemoScene.h"
 #include "frontend/Gl.h"
@@ -61,7 +62,9 @@ struct Picture {
 
 Picture Shoot(Window& window, const std::string& name) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("parkloop_" + name + ".png")).string();
+        (std::filesystem::temp_directory_path() /
+         ("parkloop_" + name + "_" + std::to_string(::getpid()) + ".png"))
+            .string();  // ctest may run these tests in two processes at once
     std::string error;
     Picture p;
     EXPECT_TRUE(window.Screenshot(path, &error)) << error;
@@ -313,7 +316,9 @@ TEST(RenderWindow, FastQualityLooksLikeFullAtAFractionOfTheWork) {
 TEST(RenderWindow, AScreenshotNeedsAFrame) {
     OPEN_WINDOW(window, 540, 960);
     std::string error;
-    const std::string path = (std::filesystem::temp_directory_path() / "parkloop_no_frame.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("parkloop_no_frame_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     std::filesystem::remove(path);
     EXPECT_FALSE(window->Screenshot(path, &error));
     EXPECT_NE(error.find(path), std::string::npos);
