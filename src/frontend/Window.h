@@ -1,8 +1,10 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context, portrait and letterboxed, high-DPI
 // aware, vsynced. Each frame the app polls events into the world's input, steps the world, then has
-// the window draw the world (scene through the main camera, effects, HUD) and present it. The last
-// frame stays readable for screenshots.
+// the window draw the world (scene through the main camera, effects, HUD) and present it. On a
+// software rasterizer it draws at Fast quality (see RenderQuality) and presents each frame at the
+// next Render, so the rasterizer's threads finish it while the world steps. The last frame stays
+// readable for screenshots.
 #include <memory>
 #include <optional>
 #include <string>

@@ -35,7 +35,7 @@ struct WindowOptions {
     /// A frame reaches the screen one step later.
     bool FastOverlapsFrames = true;
     /// Samples per pixel at Fast quality. A software rasterizer tests depth and coverage per sample,
-    /// which at 4 samples costs a third of its frame. [Limit: 0..16]
+    /// which at 4 samples cost it a third of its frame time. [Limit: 0..16]
     int FastSamples = 0;
     /// The HUD's TrueType font; the second is tried when the first cannot be opened.
     std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
