@@ -143,6 +143,7 @@ void EffectsRenderer::PrepareParticles(const platform::RenderScene& scene, const
     _billboards.clear();
     const platform::Transform& eye = camera.GetTransform();
     const glm::vec3 eyePosition = eye.Position(), forward = eye.Forward();
+    const platform::Frustum frustum = camera.FrustumPlanes();
     for (const platform::ParticleEffect* effect : scene.PlayingEffects()) {
         const std::string& spriteName = effect->Emission().Sprite;
         const glm::vec4 uv =
@@ -151,7 +152,8 @@ void EffectsRenderer::PrepareParticles(const platform::RenderScene& scene, const
             if (p.Size <= 0.0f || p.Color.a <= 0.0f)
                 continue;
             const float depth = glm::dot(p.Position - eyePosition, forward);
-            if (depth < camera.NearClip())
+            // A sprite turned to the camera stays within half its diagonal of its centre.
+            if (depth < camera.NearClip() || !frustum.IntersectsSphere(p.Position, 0.71f * p.Size))
                 continue;
             _billboards.push_back({glm::vec4(p.Position, p.Size), p.Color, uv, depth});
         }
