@@ -61,10 +61,9 @@ struct Picture {
 };
 
 Picture Shoot(Window& window, const std::string& name) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("parkloop_" + name + "_" + std::to_string(::getpid()) + ".png"))
-            .string();  // ctest may run these tests in two processes at once
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("parkloop_" + name + "_" + std::to_string(::getpid()) + ".png"))
+                                 .string();  // ctest may run these tests in two processes at once
     std::string error;
     Picture p;
     EXPECT_TRUE(window.Screenshot(path, &error)) << error;
