@@ -10,6 +10,7 @@
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
+#include "game/guests/GuestWatch.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/core/Application.h"
@@ -101,7 +102,8 @@ std::string GameSession::Summary() {
       << " guests_waiting=" << waiting << " guests_riding=" << riding << " rides=" << stats.RidesCompleted
       << " coins_earned=" << stats.CoinsEarned
       << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
-      << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
+      << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0)
+      << " stuck=" << game::GuestWatch::CountStuck();
     return s.str();
 }
 
