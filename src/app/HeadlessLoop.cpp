@@ -30,6 +30,7 @@ int RunHeadless(GameSession& session, double seconds) {
             break;
         }
     }
+    session.EndRun();
     std::cout << session.Summary() << std::endl;
     return 0;
 }

@@ -86,6 +86,7 @@ int RunWindowed(GameSession& session, const Options& options, std::string& error
             code = 1;
         }
     }
+    session.EndRun();
     std::cout << session.Summary() << std::endl;
     return code;
 }
