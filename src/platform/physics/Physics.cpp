@@ -18,6 +18,10 @@ bool Physics::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistanc
                                  ignore != nullptr ? ignore->Id() : ColliderId{});
 }
 
+ColliderId Physics::IdOf(const Collider& collider) {
+    return collider.Id();
+}
+
 Collider* Physics::ColliderOf(ColliderId id) const {
     if (!_colliders.Contains(id) || id.Index >= _ownerOfSlot.size()) {
         return nullptr;

@@ -42,6 +42,17 @@ public:
     /// Whether such a ray meets any collider at all, found faster than the nearest in a crowd.
     bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask = AllLayers,
                     const Collider* ignore = nullptr) const;
+    /// The same, with the collider met in `met` (kept on a miss); see PhysicsWorld::RayHits for trying
+    /// the last one first.
+    bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+                    const Collider* ignore, ColliderId& met) const {
+        return _colliders.RaycastAny(origin, direction, maxDistance, layerMask,
+                                     ignore != nullptr ? IdOf(*ignore) : ColliderId{}, met);
+    }
+    bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 LayerMask layerMask = AllLayers) const {
+        return _colliders.RayHits(id, origin, direction, maxDistance, layerMask);
+    }
     /// The component behind a hit; nullptr for colliders added to Colliders() directly, or gone.
     Collider* ColliderOf(ColliderId id) const;
 
@@ -57,6 +68,7 @@ public:
 
 private:
     friend class Collider;
+    static ColliderId IdOf(const Collider& collider);
     // Called by Collider as it is enabled, disabled and destroyed.
     void OnColliderAdded(Collider& collider);
     void OnColliderEnabled(Collider& collider);

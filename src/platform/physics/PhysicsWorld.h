@@ -66,6 +66,14 @@ public:
     /// a ray into a crowd stops at the first collider it meets. Allocates nothing.
     bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask = AllLayers,
                     ColliderId ignore = {}) const;
+    /// The same answer, and in `met` the collider that gave it (left as it was on a miss).
+    bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
+                    ColliderId ignore, ColliderId& met) const;
+    /// Whether the ray meets this one collider (enabled, on a layer of the mask) within `maxDistance`:
+    /// the exact test alone, with no broad phase. A caster whose blocker of the last frame is likely
+    /// still there tries it first; a hit answers RaycastAny without walking the grid.
+    bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 LayerMask layerMask = AllLayers) const;
 
     /// The same answer as Raycast from testing every collider: the reference the grid is checked and
     /// measured against.
@@ -124,6 +132,8 @@ private:
     /// With `anyHit` the first collider met ends the search, which then need not be the nearest.
     std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
                                ColliderId ignore, bool bruteForce, bool anyHit = false) const;
+    /// A direction of unit length, or false for a ray that can hit nothing.
+    static bool NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance);
 
     std::vector<Solid> _solids;
     std::vector<Bounds> _bounds;
