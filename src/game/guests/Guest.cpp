@@ -36,6 +36,10 @@ namespace {
 /// ever, never counted as arrived. [Units: m]
 constexpr float ArrivalSlack = 2e-3f;
 
+/// Whether a queue ray counts a body its origin starts inside; the blocker tried first is tested by the
+/// same rule as the cast, so both give one answer.
+constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Hits;
+
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
 constexpr float HappyEmojiMaxDelay = 2.0f;
@@ -194,7 +198,8 @@ void Guest::TryQueue() {
         if (_lastBlocker.IsValid()) {
             for (int i = 0; i < 3 && !held; ++i) {
                 const int ray = (_lastHitRay + i) % 3;
-                if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest)) {
+                if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
+                                      QueueRayStartInside)) {
                     held = true;
                     _lastHitRay = ray;
                 }
@@ -202,9 +207,11 @@ void Guest::TryQueue() {
         }
         for (int i = 0; i < 3 && !held; ++i) {
             const int ray = (_lastHitRay + i) % 3;
-            if (_physics->RaycastAny(from, directions[ray], _rayDistance, _layerGuest, self, _lastBlocker)) {
+            if (const std::optional<platform::RayHit> hit = _physics->RaycastAnyHit(
+                    from, directions[ray], _rayDistance, _layerGuest, self, QueueRayStartInside)) {
                 held = true;
                 _lastHitRay = ray;
+                _lastBlocker = hit->Collider;
             }
         }
     }

@@ -58,10 +58,10 @@ TEST_P(RaycastAnyAgrees, WithTheBruteForceSearch) {
         ASSERT_EQ(world.RaycastAny(origin, direction, length, mask, ignore), expected) << "ray " << ray;
         // The collider it reports is one this ray meets on its own, so trying it first next time gives
         // the same yes; a collider the ray misses, or one disabled or on another layer, gives no.
-        ColliderId met;
-        ASSERT_EQ(world.RaycastAny(origin, direction, length, mask, ignore, met), expected) << "ray " << ray;
         if (expected) {
-            ASSERT_TRUE(world.RayHits(met, origin, direction, length, mask)) << "ray " << ray;
+            const std::optional<RayHit> met = world.RaycastAnyHit(origin, direction, length, mask, ignore);
+            ASSERT_TRUE(met);
+            ASSERT_TRUE(world.RayHits(met->Collider, origin, direction, length, mask)) << "ray " << ray;
         }
         const ColliderId other = ids[static_cast<std::size_t>(ray * 7) % ids.size()];
         if (world.RayHits(other, origin, direction, length, mask)) {
