@@ -154,7 +154,7 @@ void GameManager::OnFrame() {
     }
 
     _mainTimer += realDelta;
-    SetMainTimer(_mainTimer);
+    SetMainTimer(static_cast<float>(_mainTimer));
 
     const platform::Input& input = world.GetInput();
     if (input.GetKeyDown(platform::Key::Space))
