@@ -116,6 +116,9 @@ TEST_F(HeadlessRun, FiveBoughtGuestsRideAndComeBackOnTheBusAfterARestart) {
     EXPECT_EQ(std::stoi(first.summary["coins"]), StartBalance() + std::stoi(first.summary["coins_earned"]))
         << "the free guests cost nothing; every ride paid into the balance";
     EXPECT_EQ(first.summary["attractions_open"], "1");
+    EXPECT_EQ(first.summary["guest_levels"], "1:5") << first.out;
+    EXPECT_EQ(first.summary["merges_guests"], "0");
+    EXPECT_EQ(first.summary["merges_cells"], "0");
 
     // Every key the game wrote is one its key filter loads again: a key missing there would be lost.
     sqlite3* db = nullptr;
