@@ -19,6 +19,11 @@ public:
     std::uint64_t RidesCompleted = 0;
     /// Coins paid out by rides since the world started. [Units: coins]
     long long CoinsEarned = 0;
+    /// Coins taken from the balance by purchases since the world started. [Units: coins]
+    long long CoinsSpent = 0;
+    /// Guest merges and seat merges that reached their result since the world started.
+    std::uint64_t MergesGuests = 0;
+    std::uint64_t MergesCells = 0;
 };
 
 }  // namespace game

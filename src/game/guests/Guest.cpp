@@ -17,6 +17,7 @@
 #include "game/guests/GuestWatch.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/merge/Cell.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "game/park/Exit.h"
@@ -29,6 +30,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/services/Random.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -38,6 +40,12 @@ namespace {
 /// (it counts as arrived up to a millimetre beyond); without slack a guest could stand at its entrance for
 /// ever, never counted as arrived. [Units: m]
 constexpr float ArrivalSlack = 2e-3f;
+
+/// Whether a queue ray counts a body its origin starts inside; the blocker tried first is tested by the
+/// same rule as the cast, so both give one answer. It does not: that body (one that walked into this
+/// guest, or was let out on top of it) is behind the rays' start, and counting it would hold both guests
+/// for good.
+constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Ignored;
 
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
@@ -84,6 +92,20 @@ void Guest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_currentHappyParticle);
     r.Remap(_blocker);
     for (platform::Ref<Guest>& passed : _passing) r.Remap(passed);
+    TakeOwnParts();
+}
+
+void Guest::TakeOwnParts() {
+    _own = OwnParts{};
+    _own.agent = _agent.Get();
+    _own.collider = _collider.Get();
+    if (const platform::SceneObject* rayPoint = _rayPoint.Get())
+        _own.rayPoint = &rayPoint->GetTransform();
+    _own.animator = _guestAnimator.Get();
+    if (_own.animator) {
+        _own.walkTrigger = _own.animator->TriggerIndex(WalkTrigger);
+        _own.idleTrigger = _own.animator->TriggerIndex(IdleTrigger);
+    }
 }
 
 void Guest::OnCreate() {
@@ -94,6 +116,7 @@ void Guest::OnCreate() {
         _agentStartSpeed = agent->Speed();
     _physics = &GetWorld().GetSystem<platform::Physics>();
     _trailShown = _trail && _trail->ActiveSelf();
+    TakeOwnParts();
 }
 
 // --- walking ---
@@ -156,7 +179,7 @@ void Guest::OnFrame() {
             return;  // back on the bus: nothing of this frame's walk applies any more
     }
 
-    platform::NavAgent* agent = _agent.Get();
+    platform::NavAgent* agent = _own.agent;
     if (_isGoToExit) {
         // Heading out, the guest is never held by the queue check: it walks through queues.
         if (agent)
@@ -190,8 +213,8 @@ void Guest::OnFrame() {
 
 // --- queueing ---
 void Guest::TryQueue() {
-    platform::NavAgent* agent = _agent.Get();
-    const platform::SceneObject* rayPoint = _rayPoint.Get();
+    platform::NavAgent* agent = _own.agent;
+    const platform::Transform* rayPoint = _own.rayPoint;
 
     // The first in the line is held whatever its rays would meet, so it casts none.
     bool held = _isFirstInQueue;
@@ -212,7 +235,13 @@ void Guest::TryQueue() {
         _heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
     else
         _heldByElsewhereFor = 0.0f;
+    // The body tried first next frame is the one that holds the guest now (Meets noted a body that is no
+    // guest itself).
     _blocker = platform::Ref<Guest>(held ? blocker : nullptr);
+    if (!held || _isFirstInQueue)
+        _lastBlocker = {};
+    else if (blocker && blocker->_own.collider)
+        _lastBlocker = blocker->_own.collider->Id();
     const glm::vec3 here = GetTransform().Position();
     for (platform::Ref<Guest>& passing : _passing) {
         if (const Guest* passed = passing.Get()) {
@@ -282,23 +311,33 @@ void Guest::TryQueue() {
 }
 
 bool Guest::LookAhead(Guest*& blocker) {
-    const platform::NavAgent* agent = _agent.Get();
-    const platform::SceneObject* rayPoint = _rayPoint.Get();
+    const platform::NavAgent* agent = _own.agent;
     const platform::Transform& transform = GetTransform();
     // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
-    // Whether any of them hits is all that counts, so the one that hit last frame goes first.
+    // Whether any of them hits is all that counts, so the body met last frame is tried first (a held
+    // guest's blocker is usually still there), then the ray that hit last.
     // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-    // A body the rays start inside (one that walked into this guest, or was let out on top of it) holds
-    // nothing: it is behind the rays' start, and counting it would hold both guests for good.
-    const glm::mat4& origin = rayPoint->GetTransform().LocalToWorld();
+    const glm::mat4& origin = _own.rayPoint->LocalToWorld();
     const glm::vec3 from(origin[3]);
     const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
     const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(transform.LocalToWorld()[0]));
     const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
+    Guest* last = _blocker.Get();
+    if (_lastBlocker.IsValid() && !IsPassing(last)) {
+        for (int i = 0; i < 3; ++i) {
+            const int ray = (_lastHitRay + i) % 3;
+            if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
+                                  QueueRayStartInside)) {
+                _lastHitRay = ray;
+                blocker = last;
+                return true;
+            }
+        }
+    }
     float distance = 0.0f;
     for (int i = 0; i < 3; ++i) {
         const int ray = (_lastHitRay + i) % 3;
-        if (Meets(from, directions[ray], _rayDistance, platform::StartInside::Ignored, blocker, distance)) {
+        if (Meets(from, directions[ray], _rayDistance, QueueRayStartInside, blocker, distance)) {
             _lastHitRay = ray;
             return true;
         }
@@ -328,7 +367,7 @@ bool Guest::LookAhead(Guest*& blocker) {
         const glm::vec3 wayFrom = position + up + way * ahead;
         const glm::vec3 wayDirections[3] = {way + 0.5f * wayRight, way, way - 0.5f * wayRight};
         for (const glm::vec3& direction : wayDirections)
-            if (Meets(wayFrom, direction, _rayDistance, platform::StartInside::Ignored, blocker, distance))
+            if (Meets(wayFrom, direction, _rayDistance, QueueRayStartInside, blocker, distance))
                 return true;
     }
 
@@ -344,8 +383,8 @@ bool Guest::LookAhead(Guest*& blocker) {
 }
 
 bool Guest::Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside,
-                  Guest*& met, float& distance) const {
-    const platform::Collider* self = _collider.Get();
+                  Guest*& met, float& distance) {
+    const platform::Collider* self = _own.collider;
     std::optional<platform::RayHit> hit =
         _physics->RaycastAnyHit(from, direction, length, _layerGuest, self, inside);
     if (!hit)
@@ -368,6 +407,7 @@ bool Guest::Meets(glm::vec3 from, glm::vec3 direction, float length, platform::S
     }
     met = other;
     distance = hit->Distance;
+    _lastBlocker = hit->Collider;
     return true;
 }
 
@@ -428,15 +468,15 @@ bool Guest::HasRoomAt(glm::vec3 spot) const {
 }
 
 void Guest::Animate(bool walking) {
-    GuestAnimator* animator = _guestAnimator.Get();
+    GuestAnimator* animator = _own.animator;
     if (!animator)
         return;
     // The trigger is set on every frame of a spell. In a graph whose transitions do not re-enter their
     // own state it stays set meanwhile, and the "Walk" left over from a walk would take a guest that has
     // just been held straight back out of "Idle"; clearing the other trigger keeps the figure in one
     // state from the first frame of a spell.
-    animator->ResetTrigger(walking ? IdleTrigger : WalkTrigger);
-    animator->SetTrigger(walking ? WalkTrigger : IdleTrigger);
+    animator->ResetTrigger(walking ? _own.idleTrigger : _own.walkTrigger);
+    animator->SetTrigger(walking ? _own.walkTrigger : _own.idleTrigger);
 }
 
 double Guest::StillSeconds() const {
@@ -548,6 +588,117 @@ bool Guest::IsVisible() const {
     return camera->FrustumPlanes().Contains(GetTransform().Position());
 }
 
+// --- merging ---
+void Guest::StartMerge(platform::SceneObject* parent, int /*index*/) {
+    if (Attraction* attraction = _currentAttraction.Get())
+        attraction->RemoveWaitGuest(this);
+    platform::NavAgent* agent = _agent.Get();
+    if (agent)
+        agent->SetEnabled(false);
+    _isActive = false;
+    isMerge = true;
+    if (GuestAnimator* animator = _guestAnimator.Get())
+        animator->DeactivateAnimator();
+    if (platform::Collider* collider = _collider.Get())
+        collider->SetEnabled(false);
+    if (agent)
+        agent->SetSpeed(0.0f);
+    // The body flies to the merge point; the guest itself stays where it stood. _isFree is left alone:
+    // the controller's own flag keeps a second merge from starting.
+    if (RagdollGuest* ragdoll = _ragdollGuest.Get()) {
+        if (platform::SceneObject* bone = ragdoll->MainBone())
+            bone->SetParent(parent, true);
+        ragdoll->Merge(1.0f);
+    }
+}
+
+void Guest::EndMerge(bool isDestroy, platform::SceneObject* parent) {
+    GuestSpawner* spawner = GuestSpawner::Instance;
+    if (isDestroy) {
+        RagdollGuest* ragdoll = _ragdollGuest.Get();
+        if (platform::SceneObject* bone = ragdoll ? ragdoll->MainBone() : nullptr)
+            bone->SetParent(&Object(), true);
+        if (spawner)
+            spawner->RemoveBuyer(this);
+        GetWorld().Destroy(Object());
+    } else {
+        // Its first step (the new level) runs now, before the save below.
+        StartRoutine(IEndMerge(parent));
+    }
+    if (spawner)
+        spawner->Save();
+}
+
+platform::Routine Guest::IEndMerge(platform::SceneObject* parent) {
+    if (parent)
+        parent->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    // The pending level and the real one change together, so no save in between counts it twice.
+    _pendingMerge = MergeOutcome::None;
+    UpdateBuyerByLevel(_level + 1, true);
+
+    co_await platform::WaitForSeconds(MergeShrinkDelay);
+
+    RagdollGuest* ragdoll = _ragdollGuest.Get();
+    platform::SceneObject* bone = ragdoll ? ragdoll->MainBone() : nullptr;
+    if (!bone) {
+        if (GuestSpawner* spawner = GuestSpawner::Instance)
+            spawner->AfterMergeSpawn(this);
+        co_return;
+    }
+    GetWorld()
+        .GetSystem<platform::TweenSystem>()
+        .ScaleTo(bone->GetTransform(), glm::vec3(0.0f), MergeShrinkTime)
+        .OnComplete([this] {
+            RagdollGuest* figure = _ragdollGuest.Get();
+            platform::SceneObject* mainBone = figure ? figure->MainBone() : nullptr;
+            if (mainBone)
+                mainBone->SetParent(&Object(), true);
+            if (figure)
+                figure->DeactivateRagdool();
+            // Out of sight until its route brings it back. Deactivating the object stops the guest's
+            // routines, so the re-entry starts nothing on the guest until a route has woken it again.
+            Object().SetActive(false);
+            if (mainBone) {
+                platform::Transform& transform = mainBone->GetTransform();
+                transform.SetLocalPosition(glm::vec3(0.0f));
+                transform.SetLocalScale(glm::vec3(1.0f));
+                transform.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            }
+            isMerge = true;
+            if (GuestSpawner* spawner = GuestSpawner::Instance)
+                spawner->AfterMergeSpawn(this);
+        })
+        .SetLink(*this);
+}
+
+void Guest::ActivateAfterMerge() {
+    _isFirstInQueue = false;
+    if (platform::Collider* collider = _collider.Get())
+        collider->SetEnabled(true);
+    Object().SetActive(true);
+    if (GuestAnimator* animator = _guestAnimator.Get())
+        animator->ActivateAnimator();
+    if (platform::NavAgent* agent = _agent.Get())
+        agent->SetSpeed(_agentStartSpeed);
+    isMerge = false;
+    if (Merge* merge = Merge::Instance)
+        merge->EndMerge();
+    Activate();
+}
+
+int Guest::TableLevel(int level) const {
+    const int wanted = std::max(level, 1);
+    if (const GameData* data = GameData::Instance)
+        return std::max(data->GetLevelGuestInfo(wanted - 1).level, 1);
+    return wanted;
+}
+
+int Guest::LevelAfterMerge() const {
+    return _pendingMerge == MergeOutcome::Survives && _level < std::numeric_limits<int>::max()
+               ? TableLevel(_level + 1)
+               : _level;
+}
+
 // --- looks ---
 void Guest::UpdateBuyerByLevel(int level, bool merge) {
     // Below 1 only a damaged save can give; it would index before the level table.
@@ -650,9 +801,10 @@ void Guest::OnOffTrail(bool on) {
 }
 
 void Guest::OnLateFrame() {
-    // Only a guest out in the park trails, and only while the speed boost runs. The trail object is
-    // reached only when that changes: a crowd's late ticks then touch nothing but the guests themselves.
-    const bool wanted = _isFree && GetWorld().GetTime().TimeScale() > 1.0f;
+    // Only a guest out in the park trails (not one lent to a merge show), and only while the speed boost
+    // runs. The trail object is reached only when that changes: a crowd's late ticks then touch nothing but
+    // the guests themselves.
+    const bool wanted = _isFree && !isMerge && GetWorld().GetTime().TimeScale() > 1.0f;
     if (wanted != _trailShown)
         OnOffTrail(wanted);
 }

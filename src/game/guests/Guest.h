@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/merge/MergeOutcome.h"
 #include "platform/core/Component.h"
 #include "platform/physics/ColliderId.h"
 #include "platform/physics/LayerMask.h"
@@ -113,6 +114,24 @@ public:
     /// guest lives.
     std::uint32_t WayOrder() const;
 
+    // Merging (the order and timing of the show are the merge controller's).
+    /// Wait after the result before the survivor's figure shrinks, and the length of the shrink.
+    /// [Units: s of game time / of the tween clock]
+    static constexpr float MergeShrinkDelay = 1.0f;
+    static constexpr float MergeShrinkTime = 0.5f;
+    /// Takes the guest out of play and glides its figure onto merge point `parent`; `index` is not used.
+    void StartMerge(platform::SceneObject* parent, int index);
+    /// The result: a consumed guest (isDestroy) leaves the guest list and is destroyed; the survivor
+    /// gains a level and, after its shrink, re-enters the park by a random route. Saves the guest list.
+    void EndMerge(bool isDestroy, platform::SceneObject* parent);
+    /// Puts a merged guest back into play where it stands, ends the merge and sets it walking.
+    void ActivateAfterMerge();
+    /// What the running merge will make of this guest; the spawner's Save writes the guest that way.
+    MergeOutcome PendingMerge() const { return _pendingMerge; }
+    void SetPendingMerge(MergeOutcome outcome) { _pendingMerge = outcome; }
+    /// The level the guest will have once its pending merge is carried out (its level when none).
+    int LevelAfterMerge() const;
+
     // Looks.
     /// Sets level and body material from the level table (clamped at its top); with `merge` re-dresses
     /// the worn hat.
@@ -145,7 +164,7 @@ private:
     /// One ray against the guests' layers, passing by the guest being passed. Whether it met a body and
     /// which guest it was; `distance` where it met it. [Units: m]
     bool Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside, Guest*& met,
-               float& distance) const;
+               float& distance);
     /// Whether a guest held by `blocker` goes on past it: the first of two that hold each other, or one
     /// kept waiting too long by a guest that heads elsewhere.
     bool GivesWayNoLonger(const Guest& blocker) const;
@@ -159,6 +178,10 @@ private:
     platform::Routine IExitFromAttraction();
     platform::Routine IPlaySadEmoji();
     platform::Routine IPlayHappyEmoji();
+    /// The survivor's end of a merge: new level at once, then the shrink and the re-entry.
+    platform::Routine IEndMerge(platform::SceneObject* parent);
+    /// The level table's level for `level` (clamped at its top). [Limit: >= 1]
+    int TableLevel(int level) const;
     /// Stops the sad effect last played and the sad routine last started.
     void StopSadEmoji();
 
@@ -184,6 +207,7 @@ private:
     platform::RoutineHandle _playSadEmoji;
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
+    MergeOutcome _pendingMerge = MergeOutcome::None;
 
     // Caches of the frame tick, so that a crowd of held guests costs little more than its rays.
     /// The world's physics service, taken at creation (a world outlives its components).
@@ -193,6 +217,22 @@ private:
     /// The queue ray that hit last; tried first, since a held guest's blocker is usually still there.
     /// [Limit: 0..2]
     int _lastHitRay = 0;
+    /// The guest that ray met: tested alone before any grid walk, which a hit then spares.
+    platform::ColliderId _lastBlocker;
+    /// The guest's own parts, straight: they are components and children of its own object, made and
+    /// destroyed with it, so the frame tick reaches them without a handle lookup.
+    struct OwnParts {
+        platform::NavAgent* agent = nullptr;
+        platform::Collider* collider = nullptr;
+        const platform::Transform* rayPoint = nullptr;
+        GuestAnimator* animator = nullptr;
+        /// The animator's "Walk" and "Idle" triggers (-1: the graph has none of that name).
+        int walkTrigger = -1;
+        int idleTrigger = -1;
+    };
+    OwnParts _own;
+    /// Fills _own from the designer references (at creation and after a copy's references are remapped).
+    void TakeOwnParts();
     /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
     bool _hasFaced = false;
     glm::vec3 _facedFrom{0.0f};

@@ -48,6 +48,11 @@ public:
     std::optional<RayHit> RaycastAnyHit(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                         LayerMask layerMask = AllLayers, const Collider* ignore = nullptr,
                                         StartInside inside = StartInside::Hits) const;
+    /// See PhysicsWorld::RayHits: one collider alone, for trying the last one met first.
+    bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 LayerMask layerMask = AllLayers, StartInside inside = StartInside::Hits) const {
+        return _colliders.RayHits(id, origin, direction, maxDistance, layerMask, inside);
+    }
     /// The component behind a hit; nullptr for colliders added to Colliders() directly, or gone.
     Collider* ColliderOf(ColliderId id) const;
 

@@ -175,6 +175,27 @@ std::optional<RayHit> PhysicsWorld::RaycastAnyHit(glm::vec3 origin, glm::vec3 di
     return Cast(origin, direction, maxDistance, layerMask, ignore, inside, false, true);
 }
 
+bool PhysicsWorld::NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance) {
+    const float length2 = glm::dot(direction, direction);
+    if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
+        !std::isfinite(glm::dot(origin, origin))) {
+        return false;
+    }
+    direction /= std::sqrt(length2);
+    return true;
+}
+
+bool PhysicsWorld::RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                           LayerMask layerMask, StartInside inside) const {
+    const Body* body = Find(id);
+    if (body == nullptr || (_solids[id.Index].LayerBit & layerMask) == 0 ||
+        !NormalizeRay(origin, direction, maxDistance)) {
+        return false;
+    }
+    // The same exact test the walk ends in, so the answer is the one a cast would give for this body.
+    return Narrow(id.Index, origin, direction, maxDistance, inside).has_value();
+}
+
 std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec3 direction,
                                                       float maxDistance, LayerMask layerMask,
                                                       ColliderId ignore, StartInside inside) const {
@@ -184,12 +205,9 @@ std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec
 std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                          LayerMask layerMask, ColliderId ignore, StartInside inside,
                                          bool bruteForce, bool anyHit) const {
-    const float length2 = glm::dot(direction, direction);
-    if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
-        !std::isfinite(glm::dot(origin, origin))) {
+    if (!NormalizeRay(origin, direction, maxDistance)) {
         return std::nullopt;
     }
-    direction /= std::sqrt(length2);
     // A stale id must not hide the collider now in its slot, so a slot match also compares generations.
     const std::uint32_t ignoreSlot =
         ignore.IsValid() ? ignore.Index : std::numeric_limits<std::uint32_t>::max();

@@ -74,6 +74,12 @@ public:
                                         LayerMask layerMask = AllLayers, ColliderId ignore = {},
                                         StartInside inside = StartInside::Hits) const;
 
+    /// Whether the ray meets this one collider (enabled, on a layer of the mask) within `maxDistance`:
+    /// the exact test alone, with no broad phase. A caster whose blocker of the last frame is likely
+    /// still there tries it first; a hit answers RaycastAny without walking the grid.
+    bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 LayerMask layerMask = AllLayers, StartInside inside = StartInside::Hits) const;
+
     /// The same answer as Raycast from testing every collider: the reference the grid is checked and
     /// measured against.
     std::optional<RayHit> RaycastBruteForce(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -130,6 +136,8 @@ private:
     std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
                                    float maxDistance, StartInside inside) const;
     /// With `anyHit` the first collider met ends the search, which then need not be the nearest.
+    /// A direction of unit length, or false for a ray that can hit nothing.
+    static bool NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance);
     std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
                                ColliderId ignore, StartInside inside, bool bruteForce,
                                bool anyHit = false) const;
