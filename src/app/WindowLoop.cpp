@@ -8,6 +8,7 @@
 #include <thread>
 
 #ifdef PARKLOOP_HAS_WINDOW
+#include "app/HudReport.h"
 #include "frontend/FramePacer.h"
 #include "frontend/Window.h"
 #endif
@@ -86,6 +87,8 @@ int RunWindowed(GameSession& session, const Options& options, std::string& error
             code = 1;
         }
     }
+    if (options.printHud)
+        std::cout << HudReport(session.World());
     std::cout << session.Summary() << std::endl;
     return code;
 }

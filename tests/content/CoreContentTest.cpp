@@ -124,3 +124,50 @@ TEST_F(CoreContent, AMissingStateRecordAndBrokenJsonAreReported) {
     EXPECT_FALSE(content::LoadGameContent(dir, d2));
     EXPECT_EQ(d2.Lines()[0], In("game.json") + ": cannot be read (missing or not readable)");
 }
+
+TEST_F(CoreContent, UpgradePanelMistakesAreNamedWithTheirPlace) {
+    // The panel is found by name, so widgets added before it keep these cases as they are.
+    const json hud = ReadDefault("hud.json");
+    std::size_t p = 0;
+    while (p < hud["widgets"].size() && hud["widgets"][p]["name"] != "UpgradePanel") ++p;
+    ASSERT_LT(p, hud["widgets"].size()) << "the default HUD has an UpgradePanel";
+    const std::string at = "widgets[" + std::to_string(p) + "]";
+    struct Case {
+        std::function<void(json&)> change;
+        std::string where;
+    };
+    const Case cases[] = {
+        {[](json& w) { w["element"] = "UIPanel"; }, at + ".element: must be UIElement or UIControlButtons"},
+        {[](json& w) { w.erase("controlButtons"); },
+         at + ".controlButtons: a UIControlButtons widget needs its controlButtons block"},
+        {[](json& w) { w["controlButtons"]["buttons"][1] = "NoSuchButton"; },
+         at + ".controlButtons.buttons[1]: names no widget called \"NoSuchButton\""},
+        {[](json& w) { w["controlButtons"]["buttons"][0] = "SpawnBuyerTitle"; },
+         at + ".controlButtons.buttons[0]: \"SpawnBuyerTitle\" has no upgradeButton"},
+        {[](json& w) { w["controlButtons"]["isTestPriceZero"] = "yes"; },
+         at + ".controlButtons.isTestPriceZero: must be true or false"},
+        {[](json& w) { w["children"][0]["upgradeButton"]["buttonType"] = "UBT_DOG"; },
+         at + ".children[0].upgradeButton.buttonType: must be one of UBT_MAN, UBT_MERGEMAN, UBT_CELL, "
+              "UBT_MERGECELL"},
+        {[](json& w) { w["children"][2]["upgradeButton"]["priceText"] = "SpawnCellIcon"; },
+         at + ".children[2].upgradeButton.priceText: \"SpawnCellIcon\" has no text"},
+        {[](json& w) { w["children"][2]["upgradeButton"]["icon"] = "SpawnCellPrice"; },
+         at + ".children[2].upgradeButton.icon: \"SpawnCellPrice\" has no image"},
+        {[](json& w) { w["children"][1].erase("button"); },
+         at + ".children[1].upgradeButton: needs a button on the same widget"},
+        {[](json& w) { w["children"][3]["button"]["key"] = "Five"; },
+         at + ".children[3].button.key: \"Five\" is not a key name (for example 1, B, Space, F1)"},
+        {[](json& w) { w["children"][0]["upgradeButton"]["maxLevel"] = -1; },
+         at + ".children[0].upgradeButton.maxLevel: must be between 0 and 2147483647"},
+        {[](json& w) { w["children"][4]["tutorialInfo"]["addCell"] = "Nowhere"; },
+         at + ".children[4].tutorialInfo.addCell: names no widget called \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        fs::copy_file(fs::path(PARKLOOP_SOURCE_DIR) / "content" / "hud.json", dir / "hud.json",
+                      fs::copy_options::overwrite_existing);
+        auto lines = LoadWith("hud.json", [&](json& j) { c.change(j["widgets"][p]); });
+        const std::string expected = In("hud.json") + ": " + c.where;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+            << "expected: " << expected << "\ngot: " << (lines.empty() ? "(nothing)" : lines[0]);
+    }
+}
