@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "game/core/StoreKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +116,28 @@ TEST_F(HeadlessRun, FiveBoughtGuestsRideAndComeBackOnTheBusAfterARestart) {
     EXPECT_EQ(std::stoi(first.summary["coins"]), StartBalance() + std::stoi(first.summary["coins_earned"]))
         << "the free guests cost nothing; every ride paid into the balance";
     EXPECT_EQ(first.summary["attractions_open"], "1");
+    EXPECT_EQ(first.summary["guest_levels"], "1:5") << first.out;
+    EXPECT_EQ(first.summary["merges_guests"], "0");
+    EXPECT_EQ(first.summary["merges_cells"], "0");
+
+    // Every key the game wrote is one its key filter loads again: a key missing there would be lost.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, typeof(value) FROM prefs", -1, &st, nullptr), SQLITE_OK);
+    int keys = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const auto known = game::keys::Filter().TypeOf(key);
+        EXPECT_EQ(known, type == "real" ? platform::PrefsKeyFilter::Type::Float
+                                        : platform::PrefsKeyFilter::Type::Int)
+            << key << " (" << type << ")";
+        ++keys;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_GT(keys, 10);
 
     RunResult second = Parkloop("--headless --seconds 30 --seed 2 --save " + Save());
     ASSERT_EQ(second.exitCode, 0) << second.err;
@@ -177,6 +203,39 @@ TEST_F(HeadlessRun, BadCommandLineContentAndInputStopWithOneLine) {
     RunResult folder = Parkloop("--headless --seconds 1 --save '" + dir.string() + "'");
     EXPECT_EQ(folder.exitCode, 2);
     EXPECT_TRUE(fs::exists(dir / "in.txt")) << "a folder named as the save is left alone";
+}
+
+TEST_F(HeadlessRun, ASavePathThatIsNoFileIsRefusedAndNeverTouched) {
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    RunResult r = Parkloop("--headless --seconds 1 --save '" + pipe.string() + "'");
+    ASSERT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err,
+              "parkloop: --save \"" + pipe.string() + "\" is a pipe, not a save file; name a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+        << "pipe and stderr.txt";
+
+    // Only looked at, never opened or renamed: run once the pipe case has shown the refusal works.
+    struct stat before {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    RunResult device = Parkloop("--headless --seconds 1 --save /dev/null");
+    EXPECT_EQ(device.exitCode, 2) << device.err;
+    EXPECT_EQ(device.err,
+              "parkloop: --save \"/dev/null\" is a device, not a save file; name a regular file\n");
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    const fs::path deep = dir / std::string(200, 'a') / std::string(200, 'b') / std::string(200, 'c');
+    RunResult tooLong = Parkloop("--headless --seconds 1 --save '" + deep.string() + "'");
+    EXPECT_EQ(tooLong.exitCode, 2) << tooLong.err;
+    EXPECT_NE(tooLong.err.find("--save \"" + deep.string() + "\" is too long"), std::string::npos)
+        << tooLong.err;
+    EXPECT_EQ(std::count(tooLong.err.begin(), tooLong.err.end(), '\n'), 1) << tooLong.err;
+    EXPECT_FALSE(fs::exists(dir / std::string(200, 'a'))) << "nothing is made for a path that cannot be used";
 }
 
 TEST_F(HeadlessRun, NormalizeRewritesLabelsInPlace) {
