@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "content/SceneBuilder.h"
@@ -12,6 +13,7 @@
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/hud/TutorialInfo.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/core/Application.h"
@@ -54,6 +56,11 @@ void GameSession::Frame(double realDelta) {
     if (ms > _stepMsMax)
         _stepMsMax = ms;
     ++_frames;
+}
+
+void GameSession::EndRun() {
+    if (game::Merge* merge = game::Merge::Instance)
+        merge->CompleteShow();
 }
 
 std::string GameSession::Summary() {
@@ -105,6 +112,19 @@ std::string GameSession::Summary() {
       << " tutorial=" << game::TutorialInfo::StepName(game::Prefs(*_world))
       << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
       << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
+
+    // Merges that reached their result in this run, and the guests by level ("1:7,2:2,3:1").
+    s << " merges_guests=" << stats.MergesGuests << " merges_cells=" << stats.MergesCells << " guest_levels=";
+    std::map<int, int> byLevel;
+    if (game::GuestSpawner* spawner = game::GuestSpawner::Instance) {
+        for (const auto& ref : spawner->GuestsList())
+            if (const game::Guest* g = ref.Get())
+                ++byLevel[g->LevelGuest()];
+    }
+    if (byLevel.empty())
+        s << "none";
+    for (auto it = byLevel.begin(); it != byLevel.end(); ++it)
+        s << (it == byLevel.begin() ? "" : ",") << it->first << ':' << it->second;
     return s.str();
 }
 

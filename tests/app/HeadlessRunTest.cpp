@@ -112,6 +112,9 @@ TEST_F(HeadlessRun, FiveBoughtGuestsRideAndComeBackOnTheBusAfterARestart) {
     EXPECT_EQ(std::stoi(first.summary["coins"]), StartBalance() + std::stoi(first.summary["coins_earned"]))
         << "the free guests cost nothing; every ride paid into the balance";
     EXPECT_EQ(first.summary["attractions_open"], "1");
+    EXPECT_EQ(first.summary["guest_levels"], "1:5") << first.out;
+    EXPECT_EQ(first.summary["merges_guests"], "0");
+    EXPECT_EQ(first.summary["merges_cells"], "0");
 
     RunResult second = Parkloop("--headless --seconds 30 --seed 2 --save " + Save());
     ASSERT_EQ(second.exitCode, 0) << second.err;
