@@ -79,6 +79,23 @@ int main(int argc, char** argv) {
     std::printf("guests=%d seconds=%d seed=%d\n", guests, seconds, seed);
     while (session->GameSeconds() < seconds) {
         session->Frame(frame);
+        if (const char* trace = std::getenv("CROWD_WATCH_TRACE")) {
+            // "GUEST FROM TO": the guest's every frame between two game times.
+            int who = 0;
+            double from = 0.0, to = 0.0;
+            if (std::sscanf(trace, "%d %lf %lf", &who, &from, &to) == 3 && session->GameSeconds() >= from &&
+                session->GameSeconds() <= to) {
+                const game::Guest* g =
+                    game::GuestSpawner::Instance->GuestsList().at(static_cast<std::size_t>(who)).Get();
+                const auto* agent = g->GetComponent<platform::NavAgent>();
+                const glm::vec3 p = g->GetTransform().Position();
+                const glm::vec3 f = g->GetTransform().Forward();
+                const glm::vec3 v = agent->Velocity();
+                std::printf("    t=%.3f pos=(%.3f,%.3f) fwd=(%.2f,%.2f) vel=(%.2f,%.2f) speed=%.1f clip=%s\n",
+                            session->GameSeconds(), p.x, p.z, f.x, f.z, v.x, v.z, agent->Speed(),
+                            std::string(g->GetComponent<platform::Animator>()->CurrentStateName()).c_str());
+            }
+        }
         if (session->GameSeconds() + 1e-9 >= nextWindow) {
             const auto rides = session->World().GetSystem<game::ParkStats>().RidesCompleted;
             int still30 = 0;
@@ -101,11 +118,14 @@ int main(int argc, char** argv) {
                         continue;
                     const glm::vec3 p = g->GetTransform().Position();
                     const auto* agent = g->GetComponent<platform::NavAgent>();
+                    const auto* animator = g->GetComponent<platform::Animator>();
                     std::printf(
-                        "  guest=%d pos=(%.2f,%.2f) still_s=%.1f heading_for=%d exit=%d first=%d "
-                        "speed=%.1f\n",
+                        "  guest=%d pos=(%.2f,%.2f) still_s=%.1f heading_for=%d exit=%d first=%d speed=%.1f "
+                        "clip=%s corners=%zu\n",
                         i, p.x, p.z, g->StillSeconds(), g->CurrentIndex(), g->IsGoToExit(),
-                        g->IsFirstInQueue(), agent ? agent->Speed() : -1.0f);
+                        g->IsFirstInQueue(), agent ? agent->Speed() : -1.0f,
+                        animator ? std::string(animator->CurrentStateName()).c_str() : "-",
+                        agent ? agent->PathCorners().size() : 0);
                 }
             }
             std::fflush(stdout);
