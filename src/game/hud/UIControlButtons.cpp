@@ -25,6 +25,10 @@ void UIControlButtons::OnCreate() {
     HudHooks& hud = Hud(GetWorld());
     hud.TryCanMerge.Set([this] { TryCanMerge(); });
     hud.UpdateButtons.Set([this] { UpdateButtons(); });
+    hud.UpdateMergeCellsButton.Set([this] {
+        if (UIButtonUpgrade* button = GetButtonByType(Type::UBT_MERGECELL))
+            button->UpdateButtonInteractable();
+    });
 }
 
 void UIControlButtons::OnDestroy() {
@@ -32,6 +36,7 @@ void UIControlButtons::OnDestroy() {
         HudHooks& hud = Hud(GetWorld());
         hud.TryCanMerge.Clear();
         hud.UpdateButtons.Clear();
+        hud.UpdateMergeCellsButton.Clear();
     }
     platform::ClearInstance(Instance, this);
 }
@@ -154,10 +159,9 @@ void UIControlButtons::MergeStickmans() {
     GameManager* manager = GameManager::Instance;
     if (!button || !manager || manager->Coins() < button->Price())
         return;
-    // Asked again right before paying: a press that finds no three guests starts nothing, so it takes
-    // no coins and raises no level.
-    if (!MergeQuery::IsMerge() && MergeQuery::TryCanMergeMan()) {
-        MergeQuery::ActivateMergeMan();
+    // Paid only for a merge that starts: a press that finds no three guests takes no coins and raises
+    // no level.
+    if (!MergeQuery::IsMerge() && MergeQuery::ActivateMergeMan()) {
         button->BuyUpgrade();
         SetMergeStickmansLevel(Next(MergeStickmansLevel()));
         button->UpdatePrice(true);
@@ -187,8 +191,7 @@ void UIControlButtons::MergeCells() {
     GameManager* manager = GameManager::Instance;
     if (!button || !manager || manager->Coins() < button->Price())
         return;
-    if (!MergeQuery::IsMerge() && MergeQuery::TryCanMergeCell()) {
-        MergeQuery::ActivateMergeCell();
+    if (!MergeQuery::IsMerge() && MergeQuery::ActivateMergeCell()) {
         button->BuyUpgrade();
         SetMergeCellsLevel(Next(MergeCellsLevel()));
         button->UpdatePrice(true);
