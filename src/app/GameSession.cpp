@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/ParkStats.h"
 #include "game/core/Prefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
@@ -31,7 +32,8 @@ GameSession::GameSession(const Options& options, content::GameContent content,
       _script(std::move(script)),
       _savePath(std::move(savePath)) {
     auto report = [](const std::string& line) { std::cerr << "parkloop: " << line << "\n"; };
-    _world->GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(_savePath, report));
+    _world->GetSystem<platform::PrefsSystem>().Use(
+        platform::PrefsStore::Open(_savePath, report, &game::keys::Filter()));
     if (options.seed)
         _world->GetSystem<platform::Random>().Seed(*options.seed);
     // The analytics kit writes its events next to the save, one JSON object a line.

@@ -25,6 +25,7 @@ void UIControlButtons::OnCreate() {
     HudHooks& hud = Hud(GetWorld());
     hud.TryCanMerge.Set([this] { TryCanMerge(); });
     hud.UpdateButtons.Set([this] { UpdateButtons(); });
+    // A merge has ended: the merge-seats button may be pressable again.
     hud.UpdateMergeCellsButton.Set([this] {
         if (UIButtonUpgrade* button = GetButtonByType(Type::UBT_MERGECELL))
             button->UpdateButtonInteractable();
