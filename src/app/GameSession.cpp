@@ -10,6 +10,8 @@
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
+#include "game/hud/MoneySpend.h"
+#include "game/hud/UIBuyAttraction.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/core/Application.h"
@@ -102,6 +104,11 @@ std::string GameSession::Summary() {
       << " coins_earned=" << stats.CoinsEarned
       << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
       << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
+
+    // The HUD: the speed at the end of the run, the buy control's price, the money popups shown.
+    s << " time_scale=" << _world->GetTime().TimeScale() << " attraction_price="
+      << (game::UIBuyAttraction::Instance ? game::UIBuyAttraction::Instance->Price() : 0)
+      << " popups=" << (game::MoneySpend::Instance ? game::MoneySpend::Instance->PopupsShown() : 0);
     return s.str();
 }
 

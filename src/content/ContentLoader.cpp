@@ -4,6 +4,7 @@
 #include <set>
 
 #include "content/HudBuilder.h"
+#include "content/HudReader.h"
 #include "content/MaterialReader.h"
 #include "content/ParkReader.h"
 #include "content/Reader.h"
@@ -118,16 +119,24 @@ void ReadLevelsFile(const Reader& root, GameContent& c) {
         root.Fail("levels", "at least 1 regular level is needed");
 }
 
-WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names) {
+WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names, std::vector<PendingRef>& pending) {
     r.AllowOnly({"name", "element", "active", "anchorMin", "anchorMax", "pivot", "position", "size", "image",
-                 "text", "button", "children"});
+                 "text", "button", "slider", "fields", "animator", "children"});
     WidgetDesign w;
     w.name = r.String("name");
     if (!w.name.empty() && !names.insert(w.name).second)
         r.Fail("name", "\"" + w.name + "\" is used twice");
     w.element = r.String("element", std::string(), true);
-    if (!w.element.empty() && w.element != "UIElement")
-        r.Fail("element", "must be UIElement");
+    if (!w.element.empty() && w.element != "UIElement" && !IsHudElementKind(w.element))
+        r.Fail("element", "must be UIElement or a HUD class of the game (UICoins, UIGameSpeed, ...)");
+    if (IsHudElementKind(w.element))
+        w.fields = ReadElementFields(r, w.element, pending);
+    else if (r.Has("fields"))
+        r.Fail("fields", "belong to a widget whose element is a HUD class of the game");
+    w.animator = r.String("animator", std::string(), true);
+    if (!w.animator.empty())
+        pending.push_back({r.File(), r.Path().empty() ? "animator" : r.Path() + ".animator", w.animator,
+                           RefNeeds::Controller});
     w.active = r.Bool("active", true);
     w.anchorMin = r.Vec2("anchorMin", glm::vec2(0.5f));
     w.anchorMax = r.Vec2("anchorMax", w.anchorMin);
@@ -159,19 +168,30 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names) {
         }
         w.interactable = b.Bool("interactable", true);
     }
-    for (const Reader& child : r.Array("children", false)) w.children.push_back(ReadWidget(child, names));
+    if (r.Has("slider")) {
+        Reader sl = r.Member("slider");
+        sl.AllowOnly({"min", "max"});
+        w.hasSlider = true;
+        w.sliderMin = sl.Float("min", 0.0f);
+        w.sliderMax = sl.Float("max", 1.0f, w.sliderMin);
+    }
+    for (const Reader& child : r.Array("children", false))
+        w.children.push_back(ReadWidget(child, names, pending));
     return w;
 }
 
 void ReadHudFile(const Reader& root, GameContent& c) {
-    root.AllowOnly({"referenceSize", "widgets", "stateViews"});
+    root.AllowOnly({"referenceSize", "widgets", "stateViews", "animators"});
     c.hud.referenceSize = root.Vec2("referenceSize", glm::vec2(1080.0f, 1920.0f));
     if (c.hud.referenceSize.x < 1.0f || c.hud.referenceSize.y < 1.0f) {
         root.Fail("referenceSize", "must be positive");
         c.hud.referenceSize = glm::vec2(1080.0f, 1920.0f);
     }
     std::set<std::string> names;
-    for (const Reader& r : root.Array("widgets")) c.hud.widgets.push_back(ReadWidget(r, names));
+    std::vector<PendingRef> pending;
+    for (const Reader& r : root.Array("widgets")) c.hud.widgets.push_back(ReadWidget(r, names, pending));
+    ReadHudAnimators(root, c.hud);
+    CheckHudReferences(c.hud, pending, root.Diag());
 
     std::set<game::UIState> seen;
     for (const Reader& r : root.Array("stateViews")) {

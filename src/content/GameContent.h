@@ -1,6 +1,8 @@
 #pragma once
 // Everything the designer's files say, read and validated as a whole before any scene object is built.
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,13 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "content/HudElementFields.h"
 #include "content/ParkContent.h"
 #include "game/core/AttractionInfo.h"
 #include "game/core/LevelGuestInfo.h"
 #include "game/core/UIState.h"
 #include "game/core/UpgradeInfo.h"
+#include "platform/anim/AnimatorGraph.h"
 
 namespace content {
 
@@ -69,6 +73,13 @@ struct WidgetDesign {
     bool interactable = true;
     /// Click handler, "UIManager.AddCoins" or with a bool argument "UIManager.OnTestWinLoseClick(true)".
     std::string onClick;
+    /// A slider ("slider": {"min", "max"}); its value starts at min.
+    bool hasSlider = false;
+    float sliderMin = 0.0f, sliderMax = 1.0f;
+    /// The designer values of the game class in `element` (HudElementFields.h).
+    ElementFields fields;
+    /// Name of an animator of HudDesign::animators that plays on this widget; empty for none.
+    std::string animator;
     std::vector<WidgetDesign> children;
 };
 
@@ -83,6 +94,8 @@ struct HudDesign {
     glm::vec2 referenceSize{1080.0f, 1920.0f};
     std::vector<WidgetDesign> widgets;
     std::vector<StateViewDesign> stateViews;
+    /// The HUD's animator controllers by name ("animators"), compiled; widgets name them.
+    std::map<std::string, std::shared_ptr<const platform::AnimatorGraph>> animators;
 };
 
 struct GameContent {

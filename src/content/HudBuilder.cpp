@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "content/HudElementBuilder.h"
 #include "game/core/UIManager.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
@@ -19,6 +20,8 @@ using platform::World;
 // Button handlers a designer may bind by name. Handlers are public operations of a scene role with no
 // argument or one bool argument; they act on the role's current instance at the moment of the click.
 std::function<void()> ResolveClickHandler(const std::string& name) {
+    if (auto hud = ResolveHudHandler(name))
+        return hud;
     using game::UIManager;
     auto ui = [](auto call) {
         return [call] {
@@ -49,9 +52,10 @@ SceneObject& BuildCanvas(World& world, SceneObject* parent, const std::string& n
     return canvasObject;
 }
 
-void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w,
-                 std::map<std::string, platform::Ref<game::UIElement>>& elements) {
+void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w, const HudDesign& hud,
+                 std::map<std::string, platform::Ref<game::UIElement>>& elements, HudLinks& links) {
     SceneObject& o = world.CreateObject(w.name, &parent);
+    links.objects[w.name] = &o;
     o.SetActive(w.active);
     o.AddComponent<platform::UIRect>().Set(w.anchorMin, w.anchorMax, w.pivot, w.position, w.size);
     if (w.hasImage) {
@@ -70,23 +74,28 @@ void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w,
         button.SetInteractable(w.interactable);
         if (auto handler = ResolveClickHandler(w.onClick))
             button.AddOnClick(std::move(handler));
+        else if (IsBoundHudHandler(w.onClick))
+            BindHudHandler(button, w.onClick, links);
     }
     if (w.element == "UIElement") {
         auto& element = static_cast<game::UIElement&>(o.AddComponent(std::make_unique<game::UIElement>()));
         elements[w.name] = platform::Ref<game::UIElement>(&element);
     }
-    for (const WidgetDesign& child : w.children) BuildWidget(world, o, child, elements);
+    AddHudElement(o, w, hud, elements, links);
+    for (const WidgetDesign& child : w.children) BuildWidget(world, o, child, hud, elements, links);
 }
 }  // namespace
 
 bool IsKnownClickHandler(const std::string& name) {
-    return static_cast<bool>(ResolveClickHandler(name));
+    return static_cast<bool>(ResolveClickHandler(name)) || IsBoundHudHandler(name);
 }
 
 void BuildHud(World& world, SceneObject& parent, const HudDesign& hud,
               std::map<std::string, platform::Ref<game::UIElement>>& elements) {
     SceneObject& canvas = BuildCanvas(world, &parent, "HUD", hud.referenceSize);
-    for (const WidgetDesign& w : hud.widgets) BuildWidget(world, canvas, w, elements);
+    HudLinks links;
+    for (const WidgetDesign& w : hud.widgets) BuildWidget(world, canvas, w, hud, elements, links);
+    links.Link();
 }
 
 void BuildLoadingScreen(World& world, const HudDesign& hud) {
@@ -114,7 +123,10 @@ void BuildLoadingScreen(World& world, const HudDesign& hud) {
     hint.fontSize = 56;
     background.children = {title, hint};
     std::map<std::string, platform::Ref<game::UIElement>> unused;
-    BuildWidget(world, canvas, background, unused);
+    HudLinks links;
+    BuildWidget(world, canvas, background, hud, unused, links);
+    if (SceneObject* logo = links.Find("LoadingTitle"))
+        AddLoadingLogo(*logo, hud);
 }
 
 }  // namespace content

@@ -197,3 +197,41 @@ TEST_F(HeadlessRun, NormalizeRewritesLabelsInPlace) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(Slurp(dir / "broken.json"), "{ not json") << "an invalid file is left as it was";
 }
+
+TEST_F(HeadlessRun, BuyingTheNextAttractionTakesExactlyItsPriceAndTheArrowsKeepToTheList) {
+    std::ifstream in(std::string(PARKLOOP_SOURCE_DIR) + "/content/game.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string t = text.str();
+    const auto first = t.find("\"PriceNextAttraction\"");
+    const int price0 = std::stoi(t.substr(t.find(':', first) + 1));
+    const auto second = t.find("\"PriceNextAttraction\"", first + 1);
+    const int price1 = std::stoi(t.substr(t.find(':', second) + 1));
+    // +1000 from the hidden debug button, a buy, then left twice (the second press is on the disabled
+    // arrow) and right twice.
+    WriteFile("in.txt",
+              "2 click DebugCoinsButton\n3 click BuyAttraction\n4 click ChangeAttractionLeft\n"
+              "5 click ChangeAttractionLeft\n6 click ChangeAttractionRight\n7 click ChangeAttractionRight\n");
+    RunResult run = Parkloop("--headless --seconds 8 --seed 3 --save " + Save() + " --input '" +
+                             (dir / "in.txt").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("click skipped"), std::string::npos) << run.err;
+    EXPECT_EQ(run.summary["attractions_open"], "2");
+    EXPECT_EQ(run.summary["attraction_in_view"], "2");
+    EXPECT_EQ(run.summary["attraction_price"], std::to_string(price1));
+    EXPECT_EQ(run.summary["time_scale"], "1.000");
+    ASSERT_TRUE(run.summary.count("popups"));
+    const int earned = std::stoi(run.summary["coins_earned"]);
+    EXPECT_EQ(std::stoi(run.summary["coins"]), StartBalance() + 1000 - price0 + earned);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key='OpenAttractionIndex'", -1, &st, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}

@@ -93,6 +93,27 @@ TEST_F(CoreContent, EachMistakeIsNamedWithFilePlaceAndRule) {
         {"hud.json",
          [](json& j) { j["widgets"][0]["children"][0]["button"]["onClick"] = "UIManager.Explode"; },
          "widgets[0].children[0].button.onClick: \"UIManager.Explode\" is not a button handler of the game"},
+        // The game's HUD classes and their fields.
+        {"hud.json", [](json& j) { j["widgets"][0]["fields"]["_maxGameSpeed"] = 0.5; },
+         "widgets[0].fields._maxGameSpeed: must be between 1 and 100"},
+        {"hud.json", [](json& j) { j["widgets"][0]["fields"].erase("_timeWhileSaveMaxGameSpeed"); },
+         "widgets[0].fields._timeWhileSaveMaxGameSpeed: is missing (UIGameSpeed needs it)"},
+        {"hud.json", [](json& j) { j["widgets"][8]["fields"]["_textCoins"] = "CoinsText"; },
+         "widgets[8].fields._textCoins: unknown field of UICoins (_textCoinsCnt, _coins)"},
+        {"hud.json", [](json& j) { j["widgets"][8]["fields"]["_textCoinsCnt"] = "CoinsIcon"; },
+         "widgets[8].fields._textCoinsCnt: \"CoinsIcon\" has no text"},
+        {"hud.json", [](json& j) { j["widgets"][8]["fields"]["_textCoinsCnt"] = "Nowhere"; },
+         "widgets[8].fields._textCoinsCnt: names no widget called \"Nowhere\""},
+        {"hud.json", [](json& j) { j["widgets"][8]["animator"] = "Wobble"; },
+         "widgets[8].animator: names no animator called \"Wobble\" (see \"animators\")"},
+        {"hud.json", [](json& j) { j["widgets"][8]["element"] = "UICoinz"; },
+         "widgets[8].element: must be UIElement or a HUD class of the game (UICoins, UIGameSpeed, ...)"},
+        {"hud.json", [](json& j) { j["widgets"][11]["fields"]["_listPrices"][2] = -3; },
+         "widgets[11].fields._listPrices[2]: must be a whole number from 0 to 2147483647"},
+        {"hud.json",
+         [](json& j) { j["animators"]["ScaleCoins"]["clips"][0]["tracks"][0]["property"] = "size"; },
+         "animators.ScaleCoins.clips[0].tracks[0].property: \"size\" is not a track property (localPosition, "
+         "localRotation, localEulerAngles, localScale, active, alpha)"},
     };
     for (const Case& c : cases) {
         // Start each case from the defaults again.

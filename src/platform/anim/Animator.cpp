@@ -6,6 +6,7 @@
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/anim/TrackSampling.h"
 #include "platform/core/World.h"
+#include "platform/ui/UICanvasGroup.h"
 
 namespace platform {
 
@@ -363,6 +364,13 @@ void Animator::ApplyPose() {
             case TrackProperty::Active:
                 o->SetActive(SampleStep(track, time).x != 0.0f);
                 break;
+            case TrackProperty::Alpha: {
+                UICanvasGroup* group = o->GetComponent<UICanvasGroup>();
+                if (!group)
+                    group = &o->AddComponent<UICanvasGroup>();
+                group->SetAlpha(SampleLinear(track, time).x);
+                break;
+            }
         }
     }
 }
