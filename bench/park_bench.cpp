@@ -3,8 +3,10 @@
 // the game's thread through the same session the executable runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "content/ContentLoader.h"
@@ -116,11 +118,19 @@ void BM_CrowdFrame(benchmark::State& state) {
         ++i;
     }
     for (int i = 0; i < 600; ++i) park.session->Frame(1.0 / 60.0);
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         park.session->Frame(1.0 / 60.0);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds);
     }
+    // The mean is what the line shows; the median is the figure to compare (a frame held up by another
+    // process on a shared machine moves the mean, hardly the median).
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames.empty() ? 0.0 : 1e3 * frames[frames.size() / 2];
     int active = 0, riding = 0;
     for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
         active += g && g->IsActive();
@@ -133,6 +143,7 @@ void BM_CrowdFrame(benchmark::State& state) {
 BENCHMARK(BM_CrowdFrame)
     ->Arg(1000)
     ->Arg(5000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);

@@ -7,10 +7,12 @@
 #include "content/SceneBuilder.h"
 #include "game/core/GameManager.h"
 #include "game/core/ParkStats.h"
+#include "game/core/Prefs.h"
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/hud/MoneySpend.h"
+#include "game/hud/TutorialInfo.h"
 #include "game/hud/UIBuyAttraction.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
@@ -101,7 +103,8 @@ std::string GameSession::Summary() {
     const auto& stats = _world->GetSystem<game::ParkStats>();
     s << " guests=" << guests << " guests_held=" << held << " guests_walking=" << walking
       << " guests_waiting=" << waiting << " guests_riding=" << riding << " rides=" << stats.RidesCompleted
-      << " coins_earned=" << stats.CoinsEarned
+      << " coins_earned=" << stats.CoinsEarned << " spent=" << stats.CoinsSpent
+      << " tutorial=" << game::TutorialInfo::StepName(game::Prefs(*_world))
       << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
       << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/HudReport.h"
 #include "app/WindowLoop.h"
 
 namespace app {
@@ -15,7 +16,7 @@ extern "C" void OnStopSignal(int) {
 }
 }  // namespace
 
-int RunHeadless(GameSession& session, double seconds) {
+int RunHeadless(GameSession& session, double seconds, bool printHud) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // At time scale 0 game time stands still; the run still ends after this many frames.
@@ -30,6 +31,8 @@ int RunHeadless(GameSession& session, double seconds) {
             break;
         }
     }
+    if (printHud)
+        std::cout << HudReport(session.World());
     std::cout << session.Summary() << std::endl;
     return 0;
 }
@@ -42,7 +45,7 @@ int RunGame(GameSession& session, const Options& options) {
             return code;
         std::cerr << "parkloop: no window: " << error << "; playing headless instead\n";
     }
-    return RunHeadless(session, options.seconds.value_or(60.0));
+    return RunHeadless(session, options.seconds.value_or(60.0), options.printHud);
 }
 
 }  // namespace app

@@ -11,6 +11,6 @@ int RunGame(GameSession& session, const Options& options);
 
 /// The headless loop: each frame's real delta is one frame at the target frame rate, so a run with the
 /// same seed, save and input is the same frame for frame.
-int RunHeadless(GameSession& session, double seconds);
+int RunHeadless(GameSession& session, double seconds, bool printHud = false);
 
 }  // namespace app

@@ -42,6 +42,8 @@ std::string UsageText() {
            "  --input FILE        scripted input: one event a line, '<game seconds> key <NAME>' or\n"
            "                      '<game seconds> click <widget name>'; '#' starts a comment\n"
            "  --screenshot PATH   write a PNG of the window's last frame before exiting\n"
+           "  --print-hud         at the end, before the summary, print one line per active widget with\n"
+           "                      a text or a button: hud <name> text=\"<text>\" interactable=<0|1>\n"
            "  --help              show this text\n"
            "\n"
            "Commands:\n"
@@ -75,6 +77,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--print-hud") {
+            o.printHud = true;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v))

@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> screenshot;
+    /// Print the HUD's texts and buttons before the summary line at the end of the run.
+    bool printHud = false;
     /// `parkloop content normalize FILE`
     std::optional<std::filesystem::path> normalizeFile;
 };

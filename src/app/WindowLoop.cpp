@@ -5,11 +5,15 @@
 #include <csignal>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #ifdef PARKLOOP_HAS_WINDOW
+#include "app/HudReport.h"
+#include "frontend/ControllerHaptics.h"
 #include "frontend/FramePacer.h"
 #include "frontend/Window.h"
+#include "platform/services/Haptics.h"
 #endif
 
 namespace app {
@@ -42,6 +46,14 @@ int RunWindowed(GameSession& session, const Options& options, std::string& error
         return -1;
     std::signal(SIGINT, OnWindowStopSignal);
     std::signal(SIGTERM, OnWindowStopSignal);
+    // The game manager's haptics reach an attached controller's rumble; taken out again before the
+    // window (and SDL with it) goes.
+    auto& haptics = session.World().GetSystem<platform::Haptics>();
+    haptics.SetDevice(std::make_unique<frontend::ControllerHaptics>());
+    struct DeviceOut {
+        platform::Haptics& haptics;
+        ~DeviceOut() { haptics.SetDevice(nullptr); }
+    } deviceOut{haptics};
 
     const double fps = session.TargetFrameRate() > 0 ? session.TargetFrameRate() : 60;
     frontend::FramePacer pacer(fps);
@@ -86,6 +98,8 @@ int RunWindowed(GameSession& session, const Options& options, std::string& error
             code = 1;
         }
     }
+    if (options.printHud)
+        std::cout << HudReport(session.World());
     std::cout << session.Summary() << std::endl;
     return code;
 }

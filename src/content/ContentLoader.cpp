@@ -1,6 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "content/HudBuilder.h"
@@ -119,16 +120,38 @@ void ReadLevelsFile(const Reader& root, GameContent& c) {
         root.Fail("levels", "at least 1 regular level is needed");
 }
 
-WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names, std::vector<PendingRef>& pending) {
+// A widget named in another widget's block, checked once every widget is read.
+struct WidgetReference {
+    Reader at;
+    std::string key;
+    std::string name;
+    /// What the named widget must carry: "text", "image", "upgradeButton" or nothing.
+    std::string needs;
+};
+
+std::string ReadReference(const Reader& r, const std::string& key, bool required, const std::string& needs,
+                          std::vector<WidgetReference>& references) {
+    std::string name =
+        r.String(key, required ? std::nullopt : std::optional<std::string>(std::string()), !required);
+    if (!name.empty())
+        references.push_back({r, key, name, needs});
+    return name;
+}
+
+WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
+                        std::vector<WidgetReference>& references, std::vector<PendingRef>& pending) {
     r.AllowOnly({"name", "element", "active", "anchorMin", "anchorMax", "pivot", "position", "size", "image",
-                 "text", "button", "slider", "fields", "animator", "children"});
+                 "text", "button", "slider", "fields", "animator", "controlButtons", "upgradeButton",
+                 "tutorialInfo", "children"});
     WidgetDesign w;
     w.name = r.String("name");
     if (!w.name.empty() && !names.insert(w.name).second)
         r.Fail("name", "\"" + w.name + "\" is used twice");
     w.element = r.String("element", std::string(), true);
-    if (!w.element.empty() && w.element != "UIElement" && !IsHudElementKind(w.element))
-        r.Fail("element", "must be UIElement or a HUD class of the game (UICoins, UIGameSpeed, ...)");
+    if (!w.element.empty() && w.element != "UIElement" && w.element != "UIControlButtons" &&
+        !IsHudElementKind(w.element))
+        r.Fail("element",
+               "must be UIElement, UIControlButtons or a HUD class of the game (UICoins, UIGameSpeed, ...)");
     if (IsHudElementKind(w.element))
         w.fields = ReadElementFields(r, w.element, pending);
     else if (r.Has("fields"))
@@ -160,13 +183,19 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names, std::vect
     }
     if (r.Has("button")) {
         Reader b = r.Member("button");
-        b.AllowOnly({"onClick", "interactable"});
+        b.AllowOnly({"onClick", "interactable", "key"});
         w.hasButton = true;
         w.onClick = b.String("onClick", std::string(), true);
         if (!w.onClick.empty() && !IsKnownClickHandler(w.onClick)) {
             b.Fail("onClick", "\"" + w.onClick + "\" is not a button handler of the game");
         }
         w.interactable = b.Bool("interactable", true);
+        if (b.Has("key")) {
+            const std::string key = b.String("key");
+            w.key = platform::KeyFromName(key);
+            if (!key.empty() && !w.key)
+                b.Fail("key", "\"" + key + "\" is not a key name (for example 1, B, Space, F1)");
+        }
     }
     if (r.Has("slider")) {
         Reader sl = r.Member("slider");
@@ -175,9 +204,97 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names, std::vect
         w.sliderMin = sl.Float("min", 0.0f);
         w.sliderMax = sl.Float("max", 1.0f, w.sliderMin);
     }
+    if (r.Has("controlButtons")) {
+        Reader c = r.Member("controlButtons");
+        c.AllowOnly({"isTestPriceZero", "buttons", "nextAttraction"});
+        if (w.element != "UIControlButtons")
+            r.Fail("controlButtons", "belongs on a widget whose element is UIControlButtons");
+        w.controlButtons.isTestPriceZero = c.Bool("isTestPriceZero", false);
+        for (const Reader& b : c.Array("buttons")) {
+            if (!b.Value().is_string()) {
+                b.Fail("must be the name of a widget with an upgradeButton");
+                continue;
+            }
+            std::string name = b.Value().get<std::string>();
+            references.push_back({b, "", name, "upgradeButton"});
+            w.controlButtons.buttons.push_back(name);
+        }
+        w.controlButtons.nextAttraction = ReadReference(c, "nextAttraction", false, "", references);
+    } else if (w.element == "UIControlButtons") {
+        r.Fail("controlButtons", "a UIControlButtons widget needs its controlButtons block");
+    }
+    if (r.Has("upgradeButton")) {
+        Reader u = r.Member("upgradeButton");
+        u.AllowOnly({"buttonType", "useMaxLevel", "maxLevel", "priceText", "icon", "icons"});
+        w.hasUpgradeButton = true;
+        if (!w.hasButton)
+            r.Fail("upgradeButton", "needs a button on the same widget");
+        const std::string type = u.String("buttonType");
+        if (auto t = game::UpgradeButtonTypeFromName(type))
+            w.upgradeButton.buttonType = *t;
+        else if (!type.empty())
+            u.Fail("buttonType", "must be one of UBT_MAN, UBT_MERGEMAN, UBT_CELL, UBT_MERGECELL");
+        w.upgradeButton.useMaxLevel = u.Bool("useMaxLevel", false);
+        w.upgradeButton.maxLevel = u.Int("maxLevel", 0, 0);
+        w.upgradeButton.priceText = ReadReference(u, "priceText", true, "text", references);
+        w.upgradeButton.icon = ReadReference(u, "icon", false, "image", references);
+        for (const Reader& i : u.Array("icons", false)) {
+            if (!i.Value().is_string() || i.Value().get<std::string>().empty()) {
+                i.Fail("must be a sprite name");
+                continue;
+            }
+            w.upgradeButton.icons.push_back(i.Value().get<std::string>());
+        }
+        if (!w.upgradeButton.icons.empty() && w.upgradeButton.icon.empty())
+            u.Fail("icons", "need an icon widget to show them");
+    }
+    if (r.Has("tutorialInfo")) {
+        Reader t = r.Member("tutorialInfo");
+        t.AllowOnly({"addMan", "mergeMan", "addCell", "mergeCell", "bobHeight", "bobPeriod"});
+        w.hasTutorialInfo = true;
+        w.tutorialInfo.addMan = ReadReference(t, "addMan", true, "", references);
+        w.tutorialInfo.mergeMan = ReadReference(t, "mergeMan", true, "", references);
+        w.tutorialInfo.addCell = ReadReference(t, "addCell", true, "", references);
+        w.tutorialInfo.mergeCell = ReadReference(t, "mergeCell", true, "", references);
+        w.tutorialInfo.bobHeight = t.Float("bobHeight", 0.0f, 0.0f, 500.0f);
+        w.tutorialInfo.bobPeriod = t.Float("bobPeriod", 1.0f, 0.05f, 60.0f);
+    }
     for (const Reader& child : r.Array("children", false))
-        w.children.push_back(ReadWidget(child, names, pending));
+        w.children.push_back(ReadWidget(child, names, references, pending));
     return w;
+}
+
+void IndexWidgets(const std::vector<WidgetDesign>& widgets, std::map<std::string, const WidgetDesign*>& out) {
+    for (const WidgetDesign& w : widgets) {
+        out[w.name] = &w;
+        IndexWidgets(w.children, out);
+    }
+}
+
+void CheckReferences(const std::vector<WidgetDesign>& widgets,
+                     const std::vector<WidgetReference>& references) {
+    std::map<std::string, const WidgetDesign*> byName;
+    IndexWidgets(widgets, byName);
+    for (const WidgetReference& ref : references) {
+        auto fail = [&ref](const std::string& rule) {
+            if (ref.key.empty())
+                ref.at.Fail(rule);
+            else
+                ref.at.Fail(ref.key, rule);
+        };
+        auto it = byName.find(ref.name);
+        if (it == byName.end()) {
+            fail("names no widget called \"" + ref.name + "\"");
+            continue;
+        }
+        const WidgetDesign& target = *it->second;
+        if (ref.needs == "text" && !target.hasText)
+            fail("\"" + ref.name + "\" has no text");
+        else if (ref.needs == "image" && !target.hasImage)
+            fail("\"" + ref.name + "\" has no image");
+        else if (ref.needs == "upgradeButton" && !target.hasUpgradeButton)
+            fail("\"" + ref.name + "\" has no upgradeButton");
+    }
 }
 
 void ReadHudFile(const Reader& root, GameContent& c) {
@@ -188,8 +305,11 @@ void ReadHudFile(const Reader& root, GameContent& c) {
         c.hud.referenceSize = glm::vec2(1080.0f, 1920.0f);
     }
     std::set<std::string> names;
+    std::vector<WidgetReference> references;
     std::vector<PendingRef> pending;
-    for (const Reader& r : root.Array("widgets")) c.hud.widgets.push_back(ReadWidget(r, names, pending));
+    for (const Reader& r : root.Array("widgets"))
+        c.hud.widgets.push_back(ReadWidget(r, names, references, pending));
+    CheckReferences(c.hud.widgets, references);
     ReadHudAnimators(root, c.hud);
     CheckHudReferences(c.hud, pending, root.Diag());
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/core/UIState.h"
 #include "game/core/UpgradeInfo.h"
 #include "platform/anim/AnimatorGraph.h"
+#include "platform/core/Input.h"
 
 namespace content {
 
@@ -73,6 +75,37 @@ struct WidgetDesign {
     bool interactable = true;
     /// Click handler, "UIManager.AddCoins" or with a bool argument "UIManager.OnTestWinLoseClick(true)".
     std::string onClick;
+    /// A key that clicks the button through the same hit test as a touch ("1", "Space").
+    std::optional<platform::Key> key;
+    /// The upgrade panel's designer values (element "UIControlButtons").
+    struct ControlButtons {
+        bool isTestPriceZero = false;
+        /// Names of the widgets with an upgrade button, in refresh order.
+        std::vector<std::string> buttons;
+        /// Name of the next-attraction control; empty for none.
+        std::string nextAttraction;
+    } controlButtons;
+    /// An upgrade button on this widget ("upgradeButton"); the widget's own button is its button.
+    bool hasUpgradeButton = false;
+    struct UpgradeButton {
+        game::UpgradeButtonType buttonType = game::UpgradeButtonType::UBT_MAN;
+        bool useMaxLevel = false;
+        int maxLevel = 0;
+        /// Names of the widgets with the price label and the icon.
+        std::string priceText;
+        std::string icon;
+        /// One sprite per attraction index.
+        std::vector<std::string> icons;
+    } upgradeButton;
+    /// The tutorial arrows on this widget ("tutorialInfo").
+    bool hasTutorialInfo = false;
+    struct TutorialInfo {
+        /// Names of the arrow widgets of the four steps.
+        std::string addMan, mergeMan, addCell, mergeCell;
+        /// [Units: canvas px; s]
+        float bobHeight = 0.0f;
+        float bobPeriod = 1.0f;
+    } tutorialInfo;
     /// A slider ("slider": {"min", "max"}); its value starts at min.
     bool hasSlider = false;
     float sliderMin = 0.0f, sliderMax = 1.0f;

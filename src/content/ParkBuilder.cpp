@@ -82,7 +82,7 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     auto& collider = o.AddComponent<platform::Collider>(
         platform::ColliderShape::Capsule(g.colliderRadius, g.colliderHeight),
         glm::vec3(0.0f, g.colliderHeight * 0.5f, 0.0f));
-    o.AddComponent<platform::Animator>(g.animator);
+    auto& animator = o.AddComponent<platform::Animator>(g.animator);
     auto& guestAnimator = o.AddComponent<game::GuestAnimator>();
 
     // The main bone hangs straight under the guest and carries the view, so that the body it lends to a
@@ -93,6 +93,10 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     o.AddComponent(std::move(ragdoll));
     SceneObject& view = world.CreateObject("View", &bone);
     BuiltFigure figure = BuildFigure(world, view, g.figure, g.hats);
+    // A crowd is mostly out of view (or on the bus, riding, hidden): only the figures the camera can see
+    // are posed. The ball holds a standing figure, hat included, around the guest's feet.
+    constexpr float FigureCullRadius = 2.5f;  // [Units: m]
+    animator.SetCulling(&view, FigureCullRadius);
 
     auto guest = std::make_unique<game::Guest>();
     guest->_view = Ref<SceneObject>(&view);

@@ -98,18 +98,19 @@ TEST_F(CoreContent, EachMistakeIsNamedWithFilePlaceAndRule) {
          "widgets[0].fields._maxGameSpeed: must be between 1 and 100"},
         {"hud.json", [](json& j) { j["widgets"][0]["fields"].erase("_timeWhileSaveMaxGameSpeed"); },
          "widgets[0].fields._timeWhileSaveMaxGameSpeed: is missing (UIGameSpeed needs it)"},
-        {"hud.json", [](json& j) { j["widgets"][8]["fields"]["_textCoins"] = "CoinsText"; },
-         "widgets[8].fields._textCoins: unknown field of UICoins (_textCoinsCnt, _coins)"},
-        {"hud.json", [](json& j) { j["widgets"][8]["fields"]["_textCoinsCnt"] = "CoinsIcon"; },
-         "widgets[8].fields._textCoinsCnt: \"CoinsIcon\" has no text"},
-        {"hud.json", [](json& j) { j["widgets"][8]["fields"]["_textCoinsCnt"] = "Nowhere"; },
-         "widgets[8].fields._textCoinsCnt: names no widget called \"Nowhere\""},
-        {"hud.json", [](json& j) { j["widgets"][8]["animator"] = "Wobble"; },
-         "widgets[8].animator: names no animator called \"Wobble\" (see \"animators\")"},
-        {"hud.json", [](json& j) { j["widgets"][8]["element"] = "UICoinz"; },
-         "widgets[8].element: must be UIElement or a HUD class of the game (UICoins, UIGameSpeed, ...)"},
-        {"hud.json", [](json& j) { j["widgets"][11]["fields"]["_listPrices"][2] = -3; },
-         "widgets[11].fields._listPrices[2]: must be a whole number from 0 to 2147483647"},
+        {"hud.json", [](json& j) { j["widgets"][9]["fields"]["_textCoins"] = "CoinsText"; },
+         "widgets[9].fields._textCoins: unknown field of UICoins (_textCoinsCnt, _coins)"},
+        {"hud.json", [](json& j) { j["widgets"][9]["fields"]["_textCoinsCnt"] = "CoinsIcon"; },
+         "widgets[9].fields._textCoinsCnt: \"CoinsIcon\" has no text"},
+        {"hud.json", [](json& j) { j["widgets"][9]["fields"]["_textCoinsCnt"] = "Nowhere"; },
+         "widgets[9].fields._textCoinsCnt: names no widget called \"Nowhere\""},
+        {"hud.json", [](json& j) { j["widgets"][9]["animator"] = "Wobble"; },
+         "widgets[9].animator: names no animator called \"Wobble\" (see \"animators\")"},
+        {"hud.json", [](json& j) { j["widgets"][9]["element"] = "UICoinz"; },
+         "widgets[9].element: must be UIElement, UIControlButtons or a HUD class of the game (UICoins, "
+         "UIGameSpeed, ...)"},
+        {"hud.json", [](json& j) { j["widgets"][12]["fields"]["_listPrices"][2] = -3; },
+         "widgets[12].fields._listPrices[2]: must be a whole number from 0 to 2147483647"},
         {"hud.json",
          [](json& j) { j["animators"]["ScaleCoins"]["clips"][0]["tracks"][0]["property"] = "size"; },
          "animators.ScaleCoins.clips[0].tracks[0].property: \"size\" is not a track property (localPosition, "
@@ -144,4 +145,52 @@ TEST_F(CoreContent, AMissingStateRecordAndBrokenJsonAreReported) {
     content::Diagnostics d2;
     EXPECT_FALSE(content::LoadGameContent(dir, d2));
     EXPECT_EQ(d2.Lines()[0], In("game.json") + ": cannot be read (missing or not readable)");
+}
+
+TEST_F(CoreContent, UpgradePanelMistakesAreNamedWithTheirPlace) {
+    // The panel is found by name, so widgets added before it keep these cases as they are.
+    const json hud = ReadDefault("hud.json");
+    std::size_t p = 0;
+    while (p < hud["widgets"].size() && hud["widgets"][p]["name"] != "UpgradePanel") ++p;
+    ASSERT_LT(p, hud["widgets"].size()) << "the default HUD has an UpgradePanel";
+    const std::string at = "widgets[" + std::to_string(p) + "]";
+    struct Case {
+        std::function<void(json&)> change;
+        std::string where;
+    };
+    const Case cases[] = {
+        {[](json& w) { w["element"] = "UIPanel"; }, at + ".element: must be UIElement, UIControlButtons or a "
+                                                         "HUD class of the game (UICoins, UIGameSpeed, ...)"},
+        {[](json& w) { w.erase("controlButtons"); },
+         at + ".controlButtons: a UIControlButtons widget needs its controlButtons block"},
+        {[](json& w) { w["controlButtons"]["buttons"][1] = "NoSuchButton"; },
+         at + ".controlButtons.buttons[1]: names no widget called \"NoSuchButton\""},
+        {[](json& w) { w["controlButtons"]["buttons"][0] = "SpawnBuyerTitle"; },
+         at + ".controlButtons.buttons[0]: \"SpawnBuyerTitle\" has no upgradeButton"},
+        {[](json& w) { w["controlButtons"]["isTestPriceZero"] = "yes"; },
+         at + ".controlButtons.isTestPriceZero: must be true or false"},
+        {[](json& w) { w["children"][0]["upgradeButton"]["buttonType"] = "UBT_DOG"; },
+         at + ".children[0].upgradeButton.buttonType: must be one of UBT_MAN, UBT_MERGEMAN, UBT_CELL, "
+              "UBT_MERGECELL"},
+        {[](json& w) { w["children"][2]["upgradeButton"]["priceText"] = "SpawnCellIcon"; },
+         at + ".children[2].upgradeButton.priceText: \"SpawnCellIcon\" has no text"},
+        {[](json& w) { w["children"][2]["upgradeButton"]["icon"] = "SpawnCellPrice"; },
+         at + ".children[2].upgradeButton.icon: \"SpawnCellPrice\" has no image"},
+        {[](json& w) { w["children"][1].erase("button"); },
+         at + ".children[1].upgradeButton: needs a button on the same widget"},
+        {[](json& w) { w["children"][3]["button"]["key"] = "Five"; },
+         at + ".children[3].button.key: \"Five\" is not a key name (for example 1, B, Space, F1)"},
+        {[](json& w) { w["children"][0]["upgradeButton"]["maxLevel"] = -1; },
+         at + ".children[0].upgradeButton.maxLevel: must be between 0 and 2147483647"},
+        {[](json& w) { w["children"][4]["tutorialInfo"]["addCell"] = "Nowhere"; },
+         at + ".children[4].tutorialInfo.addCell: names no widget called \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        fs::copy_file(fs::path(PARKLOOP_SOURCE_DIR) / "content" / "hud.json", dir / "hud.json",
+                      fs::copy_options::overwrite_existing);
+        auto lines = LoadWith("hud.json", [&](json& j) { c.change(j["widgets"][p]); });
+        const std::string expected = In("hud.json") + ": " + c.where;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+            << "expected: " << expected << "\ngot: " << (lines.empty() ? "(nothing)" : lines[0]);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "game/core/Prefs.h"
 #include "game/core/StoreKeys.h"
+#include "game/park/AmusementPark.h"
 
 namespace game {
 
@@ -23,9 +24,16 @@ LevelGuestInfo GameData::GetLevelGuestInfo(int levelIndex) const {
 }
 
 UpgradeInfo GameData::GetButtonUpgradeInfo(UpgradeButtonType type) const {
+    // The park clamps a stored index no save could have written, so a stored -1 prices the seats of the
+    // attraction the park shows (0), not at 0 coins.
+    const int current = AmusementPark::Instance ? AmusementPark::Instance->CurrentAttractionIndex()
+                                                : Prefs(GetWorld()).GetInt(keys::CurrentAttractionIndex, 0);
+    return GetButtonUpgradeInfo(type, current);
+}
+
+UpgradeInfo GameData::GetButtonUpgradeInfo(UpgradeButtonType type, int current) const {
     const std::vector<UpgradeInfo>* list = &UpgradeButtons;
     if (type == UpgradeButtonType::UBT_CELL || type == UpgradeButtonType::UBT_MERGECELL) {
-        int current = Prefs(GetWorld()).GetInt(keys::CurrentAttractionIndex, 0);
         if (current < 0 || current >= static_cast<int>(AttractionsInfo.size()))
             return {};
         list = &AttractionsInfo[static_cast<std::size_t>(current)].UpgradeButtons;

@@ -28,8 +28,11 @@ public:
     /// The entry at min(levelIndex, count - 1): guest levels beyond the table take the last entry.
     LevelGuestInfo GetLevelGuestInfo(int levelIndex) const;
     /// The first curve of `type`: seat buttons from the current attraction's entry, guest buttons from
-    /// the shared list; an empty record (price 0) when there is none.
+    /// the shared list; an empty record (price 0) when there is none. The current attraction is the one
+    /// the park shows (its clamped index); without a park, the stored index as it stands.
     UpgradeInfo GetButtonUpgradeInfo(UpgradeButtonType type) const;
+    /// The same with the seat buttons' curves from the entry at `attractionIndex`.
+    UpgradeInfo GetButtonUpgradeInfo(UpgradeButtonType type, int attractionIndex) const;
     /// The entry at that attraction index; an empty record past the table's ends.
     AttractionInfo GetAttractionInfo(int indexMall) const;
     int GetMaxLevelGuest(int levelIndex) const;

@@ -4,6 +4,7 @@
 
 #include "game/core/GameData.h"
 #include "game/core/HudHooks.h"
+#include "game/core/ParkStats.h"
 #include "game/core/Prefs.h"
 #include "game/core/StoreKeys.h"
 #include "game/core/UIManager.h"
@@ -132,7 +133,9 @@ void GameManager::AddCoins(int coins) {
 }
 
 void GameManager::RemoveCoins(int coins) {
-    SetCoins(SaturatingAdd(Coins(), -static_cast<long long>(coins)));
+    const int before = Coins();
+    SetCoins(SaturatingAdd(before, -static_cast<long long>(coins)));
+    GetWorld().GetSystem<ParkStats>().CoinsSpent += static_cast<long long>(before) - Coins();
     Hud(GetWorld()).UpdateCoinsText();  // spending changes the number without a pulse
     OnUpdateMoney.Invoke();
 }
@@ -151,7 +154,7 @@ void GameManager::OnFrame() {
     }
 
     _mainTimer += realDelta;
-    SetMainTimer(_mainTimer);
+    SetMainTimer(static_cast<float>(_mainTimer));
 
     const platform::Input& input = world.GetInput();
     if (input.GetKeyDown(platform::Key::Space))

@@ -16,8 +16,10 @@ public:
     static inline GameManager* Instance = nullptr;
 
     // Designer values.
-    /// Play-time clock; starts each run at its designer value. [Units: s of real time]
-    float _mainTimer = 0.0f;
+    /// Play-time clock; starts each run at its designer value. Summed in double: a float sum of frame times
+    /// runs about 1 % fast after six hours, once a frame is only a few steps of a float that large.
+    /// [Units: s of real time]
+    double _mainTimer = 0.0;
     platform::Ref<LevelsContainer> _levelsContainer;
     /// Period of the level-start event. [Units: s of real time] [Limit: >= 0]
     float _delayBetweenSendLEvelStart = 0.0f;

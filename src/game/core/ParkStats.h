@@ -19,6 +19,8 @@ public:
     std::uint64_t RidesCompleted = 0;
     /// Coins paid out by rides since the world started. [Units: coins]
     long long CoinsEarned = 0;
+    /// Coins taken from the balance by purchases since the world started. [Units: coins]
+    long long CoinsSpent = 0;
 };
 
 }  // namespace game

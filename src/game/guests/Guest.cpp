@@ -36,6 +36,10 @@ namespace {
 /// ever, never counted as arrived. [Units: m]
 constexpr float ArrivalSlack = 2e-3f;
 
+/// Whether a queue ray counts a body its origin starts inside; the blocker tried first is tested by the
+/// same rule as the cast, so both give one answer.
+constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Hits;
+
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
 constexpr float HappyEmojiMaxDelay = 2.0f;
@@ -63,6 +67,20 @@ void Guest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_ragdollGuest);
     r.Remap(_currentSadParticle);
     r.Remap(_currentHappyParticle);
+    TakeOwnParts();
+}
+
+void Guest::TakeOwnParts() {
+    _own = OwnParts{};
+    _own.agent = _agent.Get();
+    _own.collider = _collider.Get();
+    if (const platform::SceneObject* rayPoint = _rayPoint.Get())
+        _own.rayPoint = &rayPoint->GetTransform();
+    _own.animator = _guestAnimator.Get();
+    if (_own.animator) {
+        _own.walkTrigger = _own.animator->TriggerIndex(WalkTrigger);
+        _own.idleTrigger = _own.animator->TriggerIndex(IdleTrigger);
+    }
 }
 
 void Guest::OnCreate() {
@@ -73,6 +91,7 @@ void Guest::OnCreate() {
         _agentStartSpeed = agent->Speed();
     _physics = &GetWorld().GetSystem<platform::Physics>();
     _trailShown = _trail && _trail->ActiveSelf();
+    TakeOwnParts();
 }
 
 // --- walking ---
@@ -133,7 +152,7 @@ void Guest::OnFrame() {
             return;  // back on the bus: nothing of this frame's walk applies any more
     }
 
-    platform::NavAgent* agent = _agent.Get();
+    platform::NavAgent* agent = _own.agent;
     if (_isGoToExit) {
         // Heading out, the guest is never held by the queue check: it walks through queues.
         if (agent)
@@ -160,27 +179,39 @@ void Guest::OnFrame() {
 
 // --- queueing ---
 void Guest::TryQueue() {
-    platform::NavAgent* agent = _agent.Get();
-    const platform::SceneObject* rayPoint = _rayPoint.Get();
+    platform::NavAgent* agent = _own.agent;
+    const platform::Transform* rayPoint = _own.rayPoint;
 
     // The first in the line is held whatever its rays would meet, so it casts none.
     bool held = _isFirstInQueue;
     if (!held && rayPoint && _rayDistance > 0.0f && _physics) {
         // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
-        // Whether any of them hits is all that counts, so the one that hit last frame goes first.
+        // Whether any of them hits is all that counts, so the guest met last frame is tried first (a
+        // held guest's blocker is usually still there), then the ray that hit last.
         // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-        const glm::mat4& origin = rayPoint->GetTransform().LocalToWorld();
+        const glm::mat4& origin = rayPoint->LocalToWorld();
         const glm::vec3 from(origin[3]);
         const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
         const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(GetTransform().LocalToWorld()[0]));
         const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
-        const platform::Collider* self = _collider.Get();
-        for (int i = 0; i < 3; ++i) {
+        const platform::Collider* self = _own.collider;
+        if (_lastBlocker.IsValid()) {
+            for (int i = 0; i < 3 && !held; ++i) {
+                const int ray = (_lastHitRay + i) % 3;
+                if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
+                                      QueueRayStartInside)) {
+                    held = true;
+                    _lastHitRay = ray;
+                }
+            }
+        }
+        for (int i = 0; i < 3 && !held; ++i) {
             const int ray = (_lastHitRay + i) % 3;
-            if (_physics->RaycastAny(from, directions[ray], _rayDistance, _layerGuest, self)) {
+            if (const std::optional<platform::RayHit> hit = _physics->RaycastAnyHit(
+                    from, directions[ray], _rayDistance, _layerGuest, self, QueueRayStartInside)) {
                 held = true;
                 _lastHitRay = ray;
-                break;
+                _lastBlocker = hit->Collider;
             }
         }
     }
@@ -241,15 +272,15 @@ void Guest::TryQueue() {
 }
 
 void Guest::Animate(bool walking) {
-    GuestAnimator* animator = _guestAnimator.Get();
+    GuestAnimator* animator = _own.animator;
     if (!animator)
         return;
     // The trigger is set on every frame of a spell. In a graph whose transitions do not re-enter their
     // own state it stays set meanwhile, and the "Walk" left over from a walk would take a guest that has
     // just been held straight back out of "Idle"; clearing the other trigger keeps the figure in one
     // state from the first frame of a spell.
-    animator->ResetTrigger(walking ? IdleTrigger : WalkTrigger);
-    animator->SetTrigger(walking ? WalkTrigger : IdleTrigger);
+    animator->ResetTrigger(walking ? _own.idleTrigger : _own.walkTrigger);
+    animator->SetTrigger(walking ? _own.walkTrigger : _own.idleTrigger);
 }
 
 // --- riding ---

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/physics/ColliderId.h"
 #include "platform/physics/LayerMask.h"
 
 namespace platform {
@@ -167,6 +168,22 @@ private:
     /// The queue ray that hit last; tried first, since a held guest's blocker is usually still there.
     /// [Limit: 0..2]
     int _lastHitRay = 0;
+    /// The guest that ray met: tested alone before any grid walk, which a hit then spares.
+    platform::ColliderId _lastBlocker;
+    /// The guest's own parts, straight: they are components and children of its own object, made and
+    /// destroyed with it, so the frame tick reaches them without a handle lookup.
+    struct OwnParts {
+        platform::NavAgent* agent = nullptr;
+        platform::Collider* collider = nullptr;
+        const platform::Transform* rayPoint = nullptr;
+        GuestAnimator* animator = nullptr;
+        /// The animator's "Walk" and "Idle" triggers (-1: the graph has none of that name).
+        int walkTrigger = -1;
+        int idleTrigger = -1;
+    };
+    OwnParts _own;
+    /// Fills _own from the designer references (at creation and after a copy's references are remapped).
+    void TakeOwnParts();
     /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
     bool _hasFaced = false;
     glm::vec3 _facedFrom{0.0f};

@@ -19,6 +19,11 @@ public:
 
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    /// A trigger's index for the two calls below (-1: none of that name), looked up once rather than by
+    /// name every frame.
+    int TriggerIndex(std::string_view name) const;
+    void SetTrigger(int index);
+    void ResetTrigger(int index);
     void SetWalking(int index);
     void ActivateAnimator();
     void DeactivateAnimator();
@@ -31,6 +36,8 @@ protected:
 private:
     /// The animator of the guest's own object, taken at creation.
     platform::Ref<platform::Animator> _animator;
+    /// The same animator for the per-frame calls: a component of this object, it lives as long as it.
+    platform::Animator* _ownAnimator = nullptr;
 };
 
 }  // namespace game

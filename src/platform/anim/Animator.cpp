@@ -21,7 +21,7 @@ constexpr long long kMaxLoopsPerFrame = 64;
 constexpr double kSlack = 1e-9;
 
 bool Lost(const Ref<Trackable>& ref) {
-    return ref.RawCell() && ref.IsEmpty();
+    return ref.WasSet() && ref.IsEmpty();
 }
 }  // namespace
 
@@ -37,9 +37,12 @@ Animator::Animator(const Animator& other)
       _state(other._state),
       _time(other._time),
       _fresh(other._fresh),
-      _speed(other._speed) {
+      _speed(other._speed),
+      _cullView(other._cullView),
+      _cullRadius(other._cullRadius) {
     if (_graph) {
         _bindings.resize(_graph->Clips().size());
+        _bindingRefs.resize(_graph->Clips().size());
         _bound.assign(_graph->Clips().size(), 0);
     }
 }
@@ -49,6 +52,7 @@ void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
     _floats.clear();
     _triggers.clear();
     _bindings.clear();
+    _bindingRefs.clear();
     _bound.clear();
     _state = -1;
     if (!_graph)
@@ -56,6 +60,7 @@ void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
     for (const FloatParameter& f : _graph->Floats()) _floats.push_back(f.defaultValue);
     _triggers.assign(_graph->Triggers().size(), 0);
     _bindings.resize(_graph->Clips().size());
+    _bindingRefs.resize(_graph->Clips().size());
     _bound.assign(_graph->Clips().size(), 0);
     Enter(_graph->DefaultState(), 0.0f);
 }
@@ -82,6 +87,20 @@ bool Animator::IsTriggerSet(std::string_view name) const {
         return false;
     const int i = _graph->FindTrigger(name);
     return i >= 0 && _triggers[i] != 0;
+}
+
+int Animator::TriggerIndex(std::string_view name) const {
+    return _graph ? _graph->FindTrigger(name) : -1;
+}
+
+void Animator::SetTrigger(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < _triggers.size())
+        _triggers[index] = 1;
+}
+
+void Animator::ResetTrigger(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < _triggers.size())
+        _triggers[index] = 0;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -160,7 +179,7 @@ double Animator::Now() const {
 // ---------------------------------------------------------------------------------------------
 // The frame.
 // ---------------------------------------------------------------------------------------------
-void Animator::Advance(double now) {
+void Animator::Advance(double now, const Frustum* view) {
     double remaining = std::max(0.0, now - _clock);  // [Units: s of game time]
     _clock = now;
     if (!_graph || _state < 0)
@@ -197,7 +216,22 @@ void Animator::Advance(double now) {
         // Round again: a transition due now (an exit time just reached, a trigger an event set) is
         // taken in this frame; with no time left the loop then ends.
     }
-    ApplyPose();
+    _posed = Seen(view);
+    ApplyPose(_posed, true);
+}
+
+void Animator::SetCulling(SceneObject* view, float radius) {
+    _cullView = Ref<SceneObject>(view);
+    _cullRadius = radius > 0.0f ? radius : 0.0f;
+}
+
+bool Animator::Seen(const Frustum* view) const {
+    if (!_cullView.WasSet())
+        return true;
+    const SceneObject* figure = _cullView.Get();
+    if (!figure || !figure->ActiveInHierarchy())
+        return false;
+    return !view || view->IntersectsSphere(GetTransform().Position(), _cullRadius);
 }
 
 bool Animator::Holds(const AnimatorGraph::Transition& t) const {
@@ -330,9 +364,9 @@ bool Animator::Fire(const std::string& name) {
     return goOn;
 }
 
-void Animator::ApplyPose() {
+void Animator::ApplyPose(bool transforms, bool switches) {
     const AnimatorGraph::Clip* clip = CurrentClip();
-    if (!clip || clip->tracks.empty())
+    if (!clip || clip->tracks.empty() || !(transforms || (switches && clip->hasSwitches)))
         return;
     double t = std::min(_time, static_cast<double>(clip->length));
     if (clip->loop) {
@@ -341,36 +375,43 @@ void Animator::ApplyPose() {
             t += clip->length;
     }
     const float time = static_cast<float>(t);
-    const std::vector<Ref<SceneObject>>& targets = Bindings(_graph->States()[_state].clip);
+    const std::vector<Binding>& targets = Bindings(_graph->States()[_state].clip);
     for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
-        SceneObject* o = targets[i].Get();
-        if (!o)
+        const Binding& target = targets[i];
+        if (!target.transform)
             continue;
         const AnimationTrack& track = clip->tracks[i];
-        Transform& x = o->GetTransform();
+        Transform& x = *target.transform;
         switch (track.property) {
             case TrackProperty::LocalPosition:
-                x.SetLocalPosition(glm::vec3(SampleLinear(track, time)));
+                if (transforms)
+                    x.SetLocalPosition(glm::vec3(SampleLinear(track, time)));
                 break;
             case TrackProperty::LocalRotation:
-                x.SetLocalRotation(SampleRotation(track, time));
+                if (transforms)
+                    x.SetLocalRotation(SampleRotation(track, time));
                 break;
             case TrackProperty::LocalEulerAngles:
-                x.SetLocalEulerAngles(glm::vec3(SampleLinear(track, time)));
+                if (transforms)
+                    x.SetLocalEulerAngles(glm::vec3(SampleLinear(track, time)));
                 break;
             case TrackProperty::LocalScale:
-                x.SetLocalScale(glm::vec3(SampleLinear(track, time)));
+                if (transforms)
+                    x.SetLocalScale(glm::vec3(SampleLinear(track, time)));
                 break;
             case TrackProperty::Active:
-                o->SetActive(SampleStep(track, time).x != 0.0f);
+                if (switches)
+                    target.object->SetActive(SampleStep(track, time).x != 0.0f);
                 break;
-            case TrackProperty::Alpha: {
-                UICanvasGroup* group = o->GetComponent<UICanvasGroup>();
-                if (!group)
-                    group = &o->AddComponent<UICanvasGroup>();
-                group->SetAlpha(SampleLinear(track, time).x);
+            case TrackProperty::Alpha:
+                // Like the on/off switches, a fade shows whether or not a camera sees the object.
+                if (switches) {
+                    UICanvasGroup* group = target.object->GetComponent<UICanvasGroup>();
+                    if (!group)
+                        group = &target.object->AddComponent<UICanvasGroup>();
+                    group->SetAlpha(SampleLinear(track, time).x);
+                }
                 break;
-            }
         }
     }
 }
@@ -378,15 +419,39 @@ void Animator::ApplyPose() {
 // ---------------------------------------------------------------------------------------------
 // Bindings and handlers.
 // ---------------------------------------------------------------------------------------------
-const std::vector<Ref<SceneObject>>& Animator::Bindings(int clip) {
+const std::vector<Animator::Binding>& Animator::Bindings(int clip) {
+    World& world = GetWorld();
+    if (world.PosedObjectsLost() != _bindingsChecked)
+        CheckBindings();
     if (!_bound[clip]) {
-        std::vector<Ref<SceneObject>>& list = _bindings[clip];
+        std::vector<Binding>& list = _bindings[clip];
+        std::vector<Ref<SceneObject>>& refs = _bindingRefs[clip];
         list.clear();
-        for (const AnimationTrack& track : _graph->Clips()[clip].tracks)
-            list.emplace_back(Resolve(track.path));
+        refs.clear();
+        for (const AnimationTrack& track : _graph->Clips()[clip].tracks) {
+            SceneObject* o = Resolve(track.path);
+            if (o)
+                world.MarkPosed(*o);
+            list.push_back(Binding{o, o ? &o->GetTransform() : nullptr});
+            refs.emplace_back(o);
+        }
         _bound[clip] = 1;
     }
     return _bindings[clip];
+}
+
+void Animator::CheckBindings() {
+    // Some object that an animator poses was destroyed: whichever of ours are gone are dropped, so no
+    // binding outlives its object (whose memory goes at the end of the frame).
+    _bindingsChecked = GetWorld().PosedObjectsLost();
+    for (std::size_t c = 0; c < _bindings.size(); ++c) {
+        if (!_bound[c])
+            continue;
+        for (std::size_t i = 0; i < _bindings[c].size(); ++i) {
+            if (_bindings[c][i].object && !_bindingRefs[c][i])
+                _bindings[c][i] = Binding{};
+        }
+    }
 }
 
 SceneObject* Animator::Resolve(const std::string& path) const {
@@ -446,6 +511,7 @@ void Animator::Off(std::string_view name) {
 // Life.
 // ---------------------------------------------------------------------------------------------
 void Animator::OnCreate() {
+    _bindingsChecked = GetWorld().PosedObjectsLost();
     _system = &GetWorld().GetSystem<AnimatorSystem>();
     _system->Add(*this);
     _clock = Now();

@@ -28,8 +28,11 @@
 #include "platform/anim/AnimatorGraph.h"
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/Component.h"
+#include "platform/render/Frustum.h"
 
 namespace platform {
+
+class Transform;
 
 class Animator : public Component {
     PARKLOOP_COMPONENT(Animator)
@@ -54,6 +57,11 @@ public:
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     bool IsTriggerSet(std::string_view name) const;
+    /// The index of a trigger for the calls below, looked up once instead of by name every frame; -1 for
+    /// an unknown name (which the calls ignore). Valid until the graph is replaced.
+    int TriggerIndex(std::string_view name) const;
+    void SetTrigger(int index);
+    void ResetTrigger(int index);
     void SetFloat(std::string_view name, float value);
     /// 0 for an unknown name.
     float GetFloat(std::string_view name) const;
@@ -82,8 +90,20 @@ public:
     /// Looks the animated children up again (after the hierarchy under the animator changed).
     void Rebind();
 
-    /// Advances to game time `now`; called by AnimatorSystem.
-    void Advance(double now);
+    // --- culling ---
+    /// Poses the children only while they can be seen: `view` (a child holding the figure) active, and
+    /// the ball of `radius` around the animator's object inside the main camera's view (when there is a
+    /// main camera). Time, transitions and events go on exactly as when seen, and a figure that comes
+    /// into view shows the pose of its current time. On/off tracks are applied always (they change what
+    /// runs). nullptr switches culling off. [Units: m] [Limit: radius >= 0]
+    void SetCulling(SceneObject* view, float radius);
+    void RemapRefs(const RefRemap& r) override { r.Remap(_cullView); }
+    /// Whether the last advance posed the children (false while culled).
+    bool WasPosed() const { return _posed; }
+
+    /// Advances to game time `now` and poses the children; called by AnimatorSystem. With a frustum the
+    /// culling set by SetCulling applies.
+    void Advance(double now, const Frustum* view = nullptr);
 
 protected:
     void OnCreate() override;
@@ -109,8 +129,19 @@ private:
     /// this animator.
     bool FireEvents(double from, double to, bool includeFrom);
     bool Fire(const std::string& name);
-    void ApplyPose();
-    const std::vector<Ref<SceneObject>>& Bindings(int clip);
+    /// Samples the current clip at the current time: its transform tracks when `transforms`, its on/off
+    /// tracks when `switches`.
+    void ApplyPose(bool transforms, bool switches);
+    /// Whether the children are to be posed this frame (see SetCulling).
+    bool Seen(const Frustum* view) const;
+    /// A track's target, bound once per clip straight to its transform.
+    struct Binding {
+        SceneObject* object = nullptr;
+        Transform* transform = nullptr;
+    };
+    const std::vector<Binding>& Bindings(int clip);
+    /// Drops the bindings whose objects were destroyed since they were made.
+    void CheckBindings();
     SceneObject* Resolve(const std::string& path) const;
     double Now() const;
     double StateSpeed() const;
@@ -127,8 +158,15 @@ private:
     /// Game time up to which the animator has advanced. [Units: s]
     double _clock = 0.0;
     std::uint64_t _playSerial = 0;  // bumped by every Play, so an event handler's Play is noticed
-    std::vector<std::vector<Ref<SceneObject>>> _bindings;  // per clip, per track; built on first use
+    std::vector<std::vector<Binding>> _bindings;  // per clip, per track; built on first use
+    /// The same targets as weak handles, read only after a bound object was destroyed somewhere.
+    std::vector<std::vector<Ref<SceneObject>>> _bindingRefs;
     std::vector<unsigned char> _bound;
+    /// World::PosedObjectsLost when the bindings were last checked.
+    std::uint64_t _bindingsChecked = 0;
+    Ref<SceneObject> _cullView;
+    float _cullRadius = 0.0f;
+    bool _posed = false;
     std::deque<Handler> _handlers;  // a deque: a handler may register another while it runs
     int _dispatching = 0;
     AnimatorSystem* _system = nullptr;

@@ -22,6 +22,8 @@ public:
         bool loop = false;
         std::vector<AnimationTrack> tracks;
         std::vector<AnimationEvent> events;  // in time order; equal times keep their given order
+        /// Some track switches its object on or off or fades it (which a culled figure still does).
+        bool hasSwitches = false;
     };
     struct Condition {
         int parameter = 0;  // index into Floats()

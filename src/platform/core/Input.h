@@ -88,6 +88,7 @@ public:
     /// True when the key went down in this frame.
     bool GetKeyDown(Key key) const { return _down.test(static_cast<std::size_t>(key)); }
     void PressKey(Key key) { _down.set(static_cast<std::size_t>(key)); }
+    bool AnyKeyDown() const { return _down.any(); }
 
     /// Pointer position in screen pixels; the last known one when no button is down.
     glm::vec2 PointerPosition() const { return _pointer; }

@@ -69,6 +69,7 @@ private:
     bool _activeInHierarchy = false;  // set when attached under an active parent or the scene root
     bool _destroyed = false;
     bool _surviveSceneLoad = false;
+    bool _posed = false;  // an animator binds its transform (see World::MarkPosed)
     SceneObject* _parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<SceneObject*> _childList;  // the same children, for iteration without ownership

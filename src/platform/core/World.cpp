@@ -354,6 +354,8 @@ void World::DestroyImmediate(SceneObject& object) {
 
 void World::DestroyTree(SceneObject& object) {
     object._destroyed = true;
+    if (object._posed)
+        ++_posedLost;
     for (auto it = object._childList.rbegin(); it != object._childList.rend(); ++it) DestroyTree(**it);
     for (auto& c : object._components) DestroyComponentNow(*c);
     object.MarkDestroyed();

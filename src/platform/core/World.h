@@ -87,6 +87,10 @@ public:
     void OnReparented(SceneObject& object);
     std::unique_ptr<SceneObject> DetachForReparent(SceneObject& object);
     void AttachRoot(std::unique_ptr<SceneObject> object);
+    /// Animators pose their children through plain pointers to the transforms; an object they pose is
+    /// marked, and the count of marked objects destroyed tells them when to look which are gone.
+    void MarkPosed(SceneObject& object) { object._posed = true; }
+    std::uint64_t PosedObjectsLost() const { return _posedLost; }
 
 private:
     using TickFn = void (Component::*)();
@@ -122,6 +126,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> _deadObjects;
     std::vector<std::unique_ptr<Component>> _deadComponents;
     std::uint64_t _nextSerial = 1;
+    std::uint64_t _posedLost = 0;
     std::size_t _liveComponents = 0;
 
     std::map<std::string, SceneBuilder, std::less<>> _scenes;

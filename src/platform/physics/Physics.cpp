@@ -7,15 +7,23 @@ namespace platform {
 Physics::Physics(World&, float cellSize) : _colliders(cellSize) {}
 
 std::optional<RayHit> Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                       LayerMask layerMask, const Collider* ignore) const {
+                                       LayerMask layerMask, const Collider* ignore,
+                                       StartInside inside) const {
     return _colliders.Raycast(origin, direction, maxDistance, layerMask,
-                              ignore != nullptr ? ignore->Id() : ColliderId{});
+                              ignore != nullptr ? ignore->Id() : ColliderId{}, inside);
 }
 
 bool Physics::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
-                         const Collider* ignore) const {
+                         const Collider* ignore, StartInside inside) const {
     return _colliders.RaycastAny(origin, direction, maxDistance, layerMask,
-                                 ignore != nullptr ? ignore->Id() : ColliderId{});
+                                 ignore != nullptr ? ignore->Id() : ColliderId{}, inside);
+}
+
+std::optional<RayHit> Physics::RaycastAnyHit(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                             LayerMask layerMask, const Collider* ignore,
+                                             StartInside inside) const {
+    return _colliders.RaycastAnyHit(origin, direction, maxDistance, layerMask,
+                                    ignore != nullptr ? ignore->Id() : ColliderId{}, inside);
 }
 
 Collider* Physics::ColliderOf(ColliderId id) const {

@@ -36,12 +36,23 @@ public:
 
     /// The nearest enabled collider on a layer of `layerMask` within `maxDistance`, other than
     /// `ignore` (the caster's own collider, say). A ray starting inside a collider hits it at distance
-    /// 0. [Units: m, world] [Limit: maxDistance >= 0]
+    /// 0, or not at all with StartInside::Ignored. [Units: m, world] [Limit: maxDistance >= 0]
     std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                  LayerMask layerMask = AllLayers, const Collider* ignore = nullptr) const;
+                                  LayerMask layerMask = AllLayers, const Collider* ignore = nullptr,
+                                  StartInside inside = StartInside::Hits) const;
     /// Whether such a ray meets any collider at all, found faster than the nearest in a crowd.
     bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask = AllLayers,
-                    const Collider* ignore = nullptr) const;
+                    const Collider* ignore = nullptr, StartInside inside = StartInside::Hits) const;
+    /// RaycastAny's search, telling which collider it met (some collider on the ray, not necessarily the
+    /// nearest); ColliderOf gives its component.
+    std::optional<RayHit> RaycastAnyHit(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                        LayerMask layerMask = AllLayers, const Collider* ignore = nullptr,
+                                        StartInside inside = StartInside::Hits) const;
+    /// See PhysicsWorld::RayHits: one collider alone, for trying the last one met first.
+    bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 LayerMask layerMask = AllLayers, StartInside inside = StartInside::Hits) const {
+        return _colliders.RayHits(id, origin, direction, maxDistance, layerMask, inside);
+    }
     /// The component behind a hit; nullptr for colliders added to Colliders() directly, or gone.
     Collider* ColliderOf(ColliderId id) const;
 

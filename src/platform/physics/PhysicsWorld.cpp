@@ -159,30 +159,55 @@ bool PhysicsWorld::IsEnabled(ColliderId id) const {
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            LayerMask layerMask, ColliderId ignore) const {
-    return Cast(origin, direction, maxDistance, layerMask, ignore, false);
+                                            LayerMask layerMask, ColliderId ignore,
+                                            StartInside inside) const {
+    return Cast(origin, direction, maxDistance, layerMask, ignore, inside, false);
 }
 
 bool PhysicsWorld::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
-                              ColliderId ignore) const {
-    return Cast(origin, direction, maxDistance, layerMask, ignore, false, true).has_value();
+                              ColliderId ignore, StartInside inside) const {
+    return Cast(origin, direction, maxDistance, layerMask, ignore, inside, false, true).has_value();
+}
+
+std::optional<RayHit> PhysicsWorld::RaycastAnyHit(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                  LayerMask layerMask, ColliderId ignore,
+                                                  StartInside inside) const {
+    return Cast(origin, direction, maxDistance, layerMask, ignore, inside, false, true);
+}
+
+bool PhysicsWorld::NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance) {
+    const float length2 = glm::dot(direction, direction);
+    if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
+        !std::isfinite(glm::dot(origin, origin))) {
+        return false;
+    }
+    direction /= std::sqrt(length2);
+    return true;
+}
+
+bool PhysicsWorld::RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                           LayerMask layerMask, StartInside inside) const {
+    const Body* body = Find(id);
+    if (body == nullptr || (_solids[id.Index].LayerBit & layerMask) == 0 ||
+        !NormalizeRay(origin, direction, maxDistance)) {
+        return false;
+    }
+    // The same exact test the walk ends in, so the answer is the one a cast would give for this body.
+    return Narrow(id.Index, origin, direction, maxDistance, inside).has_value();
 }
 
 std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec3 direction,
                                                       float maxDistance, LayerMask layerMask,
-                                                      ColliderId ignore) const {
-    return Cast(origin, direction, maxDistance, layerMask, ignore, true);
+                                                      ColliderId ignore, StartInside inside) const {
+    return Cast(origin, direction, maxDistance, layerMask, ignore, inside, true);
 }
 
 std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                         LayerMask layerMask, ColliderId ignore, bool bruteForce,
-                                         bool anyHit) const {
-    const float length2 = glm::dot(direction, direction);
-    if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
-        !std::isfinite(glm::dot(origin, origin))) {
+                                         LayerMask layerMask, ColliderId ignore, StartInside inside,
+                                         bool bruteForce, bool anyHit) const {
+    if (!NormalizeRay(origin, direction, maxDistance)) {
         return std::nullopt;
     }
-    direction /= std::sqrt(length2);
     // A stale id must not hide the collider now in its slot, so a slot match also compares generations.
     const std::uint32_t ignoreSlot =
         ignore.IsValid() ? ignore.Index : std::numeric_limits<std::uint32_t>::max();
@@ -218,7 +243,7 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
         if (slot == ignoreSlot && _bodies[slot].Generation == ignore.Generation) {
             return;
         }
-        const std::optional<ShapeHit> hit = Narrow(slot, origin, direction, bestDistance);
+        const std::optional<ShapeHit> hit = Narrow(slot, origin, direction, bestDistance, inside);
         if (hit && (!best || hit->Distance < bestDistance)) {
             best = hit;
             bestDistance = hit->Distance;
@@ -294,14 +319,14 @@ std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, 
 }
 
 std::optional<ShapeHit> PhysicsWorld::Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
-                                             float maxDistance) const {
+                                             float maxDistance, StartInside inside) const {
     const Solid& solid = _solids[slot];
     if (solid.Radius != BoxMark) {
-        return RayVsCapsule(origin, direction, maxDistance, solid.A, solid.B, solid.Radius);
+        return RayVsCapsule(origin, direction, maxDistance, solid.A, solid.B, solid.Radius, inside);
     }
     const BoxAxes& axes = _boxAxes[slot];
     return RayVsBox(origin, direction, maxDistance, solid.A,
-                    glm::mat3(axes.X, axes.Y, glm::cross(axes.X, axes.Y)), solid.B);
+                    glm::mat3(axes.X, axes.Y, glm::cross(axes.X, axes.Y)), solid.B, inside);
 }
 
 const PhysicsWorld::Body* PhysicsWorld::Find(ColliderId id) const {

@@ -23,8 +23,8 @@ namespace platform {
 /// few colliders near it. A ray cast changes nothing, so casts may run side by side while no collider
 /// is added, moved or removed.
 ///
-/// A ray that starts inside (or on) a collider hits it at distance 0. A caster that sits inside its own
-/// collider passes that collider as `ignore`.
+/// A ray that starts inside (or on) a collider hits it at distance 0, unless the cast asks for
+/// StartInside::Ignored. A caster that sits inside its own collider passes that collider as `ignore`.
 class PhysicsWorld {
 public:
     /// `cellSize`: side of the broad-phase grid cells, best about the length of the rays cast most
@@ -59,18 +59,32 @@ public:
     /// `origin` along `direction` meets within `maxDistance`. A zero or non-finite direction, or a
     /// negative maximum distance, hits nothing. Allocates nothing.
     /// [Units: m, world; direction of any length] [Limit: maxDistance >= 0, may be infinite]
+    /// `inside`: whether a collider the origin starts inside of counts (see StartInside).
     std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                  LayerMask layerMask = AllLayers, ColliderId ignore = {}) const;
+                                  LayerMask layerMask = AllLayers, ColliderId ignore = {},
+                                  StartInside inside = StartInside::Hits) const;
 
     /// Whether the ray meets any such collider: Raycast's answer without the search for the nearest, so
     /// a ray into a crowd stops at the first collider it meets. Allocates nothing.
     bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask = AllLayers,
-                    ColliderId ignore = {}) const;
+                    ColliderId ignore = {}, StartInside inside = StartInside::Hits) const;
+    /// RaycastAny's search, telling which collider it met: some collider on the ray, not necessarily
+    /// the nearest.
+    std::optional<RayHit> RaycastAnyHit(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                        LayerMask layerMask = AllLayers, ColliderId ignore = {},
+                                        StartInside inside = StartInside::Hits) const;
+
+    /// Whether the ray meets this one collider (enabled, on a layer of the mask) within `maxDistance`:
+    /// the exact test alone, with no broad phase. A caster whose blocker of the last frame is likely
+    /// still there tries it first; a hit answers RaycastAny without walking the grid.
+    bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 LayerMask layerMask = AllLayers, StartInside inside = StartInside::Hits) const;
 
     /// The same answer as Raycast from testing every collider: the reference the grid is checked and
     /// measured against.
     std::optional<RayHit> RaycastBruteForce(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            LayerMask layerMask = AllLayers, ColliderId ignore = {}) const;
+                                            LayerMask layerMask = AllLayers, ColliderId ignore = {},
+                                            StartInside inside = StartInside::Hits) const;
 
 private:
     /// What a ray test reads of one collider, in half a cache line, so a crowd's worth stays in the
@@ -120,10 +134,13 @@ private:
     void UpdateBroadPhase(std::uint32_t slot);
     void LeaveWideList(std::uint32_t slot);
     std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
-                                   float maxDistance) const;
+                                   float maxDistance, StartInside inside) const;
     /// With `anyHit` the first collider met ends the search, which then need not be the nearest.
+    /// A direction of unit length, or false for a ray that can hit nothing.
+    static bool NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance);
     std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
-                               ColliderId ignore, bool bruteForce, bool anyHit = false) const;
+                               ColliderId ignore, StartInside inside, bool bruteForce,
+                               bool anyHit = false) const;
 
     std::vector<Solid> _solids;
     std::vector<Bounds> _bounds;

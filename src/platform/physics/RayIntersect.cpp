@@ -31,13 +31,20 @@ glm::vec3 SafeNormal(glm::vec3 v, glm::vec3 fallback) {
     return len2 > 0.0f ? v / std::sqrt(len2) : fallback;
 }
 
+std::optional<ShapeHit> FromInside(glm::vec3 direction, StartInside inside) {
+    if (inside == StartInside::Ignored) {
+        return std::nullopt;
+    }
+    return ShapeHit{0.0f, -direction};
+}
+
 }  // namespace
 
 std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                    glm::vec3 centre, float radius) {
+                                    glm::vec3 centre, float radius, StartInside inside) {
     const glm::vec3 m = origin - centre;
     if (glm::dot(m, m) <= radius * radius) {
-        return ShapeHit{0.0f, -direction};
+        return FromInside(direction, inside);
     }
     const float t = EnterSphereFromOutside(origin, direction, centre, radius);
     if (t < 0.0f || t > maxDistance) {
@@ -48,12 +55,12 @@ std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction, float
 }
 
 std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 a,
-                                     glm::vec3 b, float radius) {
+                                     glm::vec3 b, float radius, StartInside inside) {
     const glm::vec3 ab = b - a;
     const glm::vec3 ao = origin - a;
     const float abab = glm::dot(ab, ab);
     if (abab <= 0.0f) {
-        return RayVsSphere(origin, direction, maxDistance, a, radius);
+        return RayVsSphere(origin, direction, maxDistance, a, radius, inside);
     }
     const float abd = glm::dot(ab, direction);
     const float abao = glm::dot(ab, ao);
@@ -66,11 +73,11 @@ std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, floa
 
     // Inside: within radius of the segment itself (of the axis line between the ends, or of an end).
     if ((abao >= 0.0f && abao <= abab && qc <= 0.0f) || glm::dot(ao, ao) <= r2) {
-        return ShapeHit{0.0f, -direction};
+        return FromInside(direction, inside);
     }
     const glm::vec3 bo = origin - b;
     if (glm::dot(bo, bo) <= r2) {
-        return ShapeHit{0.0f, -direction};
+        return FromInside(direction, inside);
     }
 
     // From outside, the capsule lies within the infinite cylinder. Where the ray enters the cylinder
@@ -107,7 +114,7 @@ std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, floa
 }
 
 std::optional<ShapeHit> RayVsBox(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 centre,
-                                 const glm::mat3& axes, glm::vec3 halfExtents) {
+                                 const glm::mat3& axes, glm::vec3 halfExtents, StartInside inside) {
     const glm::vec3 rel = origin - centre;
     glm::vec3 o;
     glm::vec3 d;
@@ -116,7 +123,7 @@ std::optional<ShapeHit> RayVsBox(glm::vec3 origin, glm::vec3 direction, float ma
         d[i] = glm::dot(direction, axes[i]);
     }
     if (std::abs(o.x) <= halfExtents.x && std::abs(o.y) <= halfExtents.y && std::abs(o.z) <= halfExtents.z) {
-        return ShapeHit{0.0f, -direction};
+        return FromInside(direction, inside);
     }
 
     float tNear = -std::numeric_limits<float>::infinity();

@@ -14,7 +14,7 @@ constexpr double kSlack = 1e-9;
 
 /// The tween had a target and the target has been destroyed.
 bool Lost(const Ref<Trackable>& ref) {
-    return ref.RawCell() && ref.IsEmpty();
+    return ref.WasSet() && ref.IsEmpty();
 }
 
 double Sanitize(double seconds) {

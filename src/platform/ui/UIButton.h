@@ -2,8 +2,10 @@
 // A pressable control: a click is a press and a release over the same button while it is interactable,
 // as on a touch screen. Click handlers run in the input phase of the frame.
 #include <functional>
+#include <optional>
 
 #include "platform/core/Component.h"
+#include "platform/core/Input.h"
 #include "platform/ui/UICallbacks.h"
 
 namespace platform {
@@ -30,6 +32,11 @@ public:
     void RemoveAllOnClick() { _onClick.Clear(); }
     std::size_t OnClickCount() const { return _onClick.Count(); }
 
+    /// A key that clicks the button as a touch at its centre would: only while the button is what a
+    /// touch there would reach, and only while it is interactable. nullopt: no key.
+    std::optional<Key> Hotkey() const { return _hotkey; }
+    void SetHotkey(std::optional<Key> key) { _hotkey = key; }
+
     /// Pressed and not yet released, for the painter's pressed look.
     bool IsPressed() const { return _pressed; }
     /// Clicks delivered since creation.
@@ -48,6 +55,7 @@ private:
 
     bool _interactable = true;
     bool _pressed = false;
+    std::optional<Key> _hotkey;
     int _clicks = 0;
     UICallbacks<> _onClick;
 };

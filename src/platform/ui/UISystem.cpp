@@ -63,6 +63,29 @@ void UISystem::Advance(World& world) {
     if (UISlider* slider = _draggedSlider.Get();
         slider && input.PointerHeld() && slider->IsActiveAndEnabled() && slider->Interactable())
         slider->DragTo(input.PointerPosition());
+    DeliverHotkeys(input);
+}
+
+void UISystem::DeliverHotkeys(const Input& input) {
+    if (!input.AnyKeyDown())
+        return;
+    // Which buttons are reached is settled before any of them clicks, since a click may change the HUD.
+    std::vector<Ref<UIButton>> reached;
+    CollectDrawList(_scratch);
+    const std::vector<UIDrawItem> items = _scratch;
+    for (const UIDrawItem& item : items) {
+        UIButton* button = item.rect->Object().GetComponent<UIButton>();
+        if (!button || !button->IsActiveAndEnabled() || !button->Hotkey() ||
+            !input.GetKeyDown(*button->Hotkey()))
+            continue;
+        UIRect* hit = HitTest(item.screenRect.Center());
+        if (hit && Nearest<UIButton>(*hit) == button)
+            reached.emplace_back(button);
+    }
+    for (const Ref<UIButton>& ref : reached) {
+        if (UIButton* button = ref.Get())
+            button->Click();
+    }
 }
 
 void UISystem::PointerDown(glm::vec2 point) {

@@ -15,6 +15,7 @@
 
 namespace platform {
 
+class Input;
 class UIButton;
 class UICanvas;
 class UIPointerTrigger;
@@ -30,7 +31,8 @@ public:
     explicit UISystem(World& world) : _world(&world) {}
 
     /// The input phase: brings the layout up to date, then delivers this frame's pointer events in the
-    /// order they happened, then follows a slider that is being dragged.
+    /// order they happened, then follows a slider that is being dragged, then clicks the buttons whose
+    /// hotkeys went down.
     void Advance(World& world) override;
 
     /// Size of the screen the HUD covers (the window's drawable area, letterbox excluded).
@@ -84,6 +86,8 @@ private:
                  std::vector<UIDrawItem>& out);
     void PointerDown(glm::vec2 point);
     void PointerUp(glm::vec2 point);
+    /// Each button whose hotkey went down this frame clicks, when a touch at its centre would reach it.
+    void DeliverHotkeys(const Input& input);
 
     World* _world;
     glm::vec2 _screenSize{1080.0f, 1920.0f};

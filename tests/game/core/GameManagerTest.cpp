@@ -112,6 +112,14 @@ TEST_F(CoreFixture, MainTimerGrowsByRealTimeAndIsStoredEveryFrame) {
     EXPECT_NEAR(manager->MainTimer(), 1.0f, 1e-3f);
 }
 
+TEST_F(CoreFixture, MainTimerKeepsTimeAfterSixHoursOfFrames) {
+    Build();
+    manager->_mainTimer = 6 * 3600.0f;
+    Frames(600);
+    // At 21,600 s a float holds steps of 1/512 s, so a float sum adds 9/512 for every 1/60 s frame.
+    EXPECT_NEAR(manager->MainTimer(), 6 * 3600.0 + 10.0, 0.01);
+}
+
 TEST_F(CoreFixture, SpaceAndQInOneFrameAddOneThousandAndOneWithTwoNotifications) {
     Build();
     Frames(1);

@@ -169,6 +169,57 @@ TEST(PhysicsWorldTest, IgnoredColliderLetsTheRayPassOnToTheNext) {
     EXPECT_FALSE(world.Raycast(rayPoint, forward, 1.5f, LayerBit(GuestLayer), self));
 }
 
+// A walker pushed into another's body (or put down on top of it) casts from inside that body: asked to,
+// the cast passes such a body by, whatever its shape, and still finds what lies beyond it, by every
+// search (nearest, any, brute force); a body entered from outside is hit as ever.
+TEST(PhysicsWorldTest, BodiesTheOriginStartsInsideCanBeIgnored) {
+    const glm::vec3 forward{0, 0, 1};
+    const glm::vec3 origin{0, 0.9f, 0.3f};
+    struct Case {
+        std::string Name;
+        ColliderShape Shape;
+    };
+    const Case cases[] = {
+        {"capsule", ColliderShape::Capsule(0.25f, 1.8f)},
+        {"sphere", ColliderShape::Sphere(0.4f)},
+        {"box", ColliderShape::Box(glm::vec3(0.3f, 0.9f, 0.3f))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PhysicsWorld world;
+        // The body the origin lies in, centred 0.1 m behind it, and a guest 1 m further on.
+        const ColliderId around = world.Add(c.Shape, {0, 0.9f, 0.2f}, Identity, GuestLayer);
+        const ColliderId ahead =
+            world.Add(ColliderShape::Capsule(0.25f, 1.8f), {0, 0.9f, 1.3f}, Identity, GuestLayer);
+        const LayerMask guests = LayerBit(GuestLayer);
+
+        const auto held = world.Raycast(origin, forward, 0.55f, guests);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->Collider, around);
+        EXPECT_EQ(held->Distance, 0.0f);
+
+        EXPECT_FALSE(world.Raycast(origin, forward, 0.55f, guests, {}, StartInside::Ignored))
+            << "the body around the origin holds nothing, and the one ahead is out of reach";
+        EXPECT_FALSE(world.RaycastAny(origin, forward, 0.55f, guests, {}, StartInside::Ignored));
+        EXPECT_FALSE(world.RaycastBruteForce(origin, forward, 0.55f, guests, {}, StartInside::Ignored));
+
+        const auto beyond = world.Raycast(origin, forward, 2.0f, guests, {}, StartInside::Ignored);
+        ASSERT_TRUE(beyond);
+        EXPECT_EQ(beyond->Collider, ahead);
+        EXPECT_NEAR(beyond->Distance, 0.75f, 1e-4f);
+        const auto any = world.RaycastAnyHit(origin, forward, 2.0f, guests, {}, StartInside::Ignored);
+        ASSERT_TRUE(any);
+        EXPECT_EQ(any->Collider, ahead);
+
+        // From behind, outside the body, the same body is hit where the ray enters it.
+        const glm::vec3 behind{0, 0.9f, -1.0f};
+        const auto entered = world.Raycast(behind, forward, 2.0f, guests, {}, StartInside::Ignored);
+        ASSERT_TRUE(entered);
+        EXPECT_EQ(entered->Collider, around);
+        EXPECT_GT(entered->Distance, 0.5f);
+    }
+}
+
 TEST(PhysicsWorldTest, RemovedIdsStayGoneWhenTheirSlotIsReused) {
     PhysicsWorld world;
     const ColliderId old = world.Add(ColliderShape::Sphere(0.5f), {3, 0, 0});

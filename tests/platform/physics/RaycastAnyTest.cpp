@@ -56,6 +56,19 @@ TEST_P(RaycastAnyAgrees, WithTheBruteForceSearch) {
         const ColliderId ignore = ids[static_cast<std::size_t>(ray) % ids.size()];
         const bool expected = world.RaycastBruteForce(origin, direction, length, mask, ignore).has_value();
         ASSERT_EQ(world.RaycastAny(origin, direction, length, mask, ignore), expected) << "ray " << ray;
+        // The collider it reports is one this ray meets on its own, so trying it first next time gives
+        // the same yes; a collider the ray misses, or one disabled or on another layer, gives no.
+        if (expected) {
+            const std::optional<RayHit> met = world.RaycastAnyHit(origin, direction, length, mask, ignore);
+            ASSERT_TRUE(met);
+            ASSERT_TRUE(world.RayHits(met->Collider, origin, direction, length, mask)) << "ray " << ray;
+        }
+        const ColliderId other = ids[static_cast<std::size_t>(ray * 7) % ids.size()];
+        if (world.RayHits(other, origin, direction, length, mask)) {
+            ASSERT_TRUE(world.IsEnabled(other));
+            ASSERT_TRUE(LayerBit(world.Layer(other)) & mask);
+            ASSERT_TRUE(world.RaycastBruteForce(origin, direction, length, mask).has_value());
+        }
         (expected ? yes : no) += 1;
     }
     EXPECT_GT(yes, 300);
