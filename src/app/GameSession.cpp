@@ -2,18 +2,21 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "content/SceneBuilder.h"
 #include "game/core/GameManager.h"
 #include "game/core/ParkStats.h"
 #include "game/core/Prefs.h"
+#include "game/core/StoreKeys.h"
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/hud/MoneySpend.h"
 #include "game/hud/TutorialInfo.h"
 #include "game/hud/UIBuyAttraction.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/core/Application.h"
@@ -31,7 +34,8 @@ GameSession::GameSession(const Options& options, content::GameContent content,
       _script(std::move(script)),
       _savePath(std::move(savePath)) {
     auto report = [](const std::string& line) { std::cerr << "parkloop: " << line << "\n"; };
-    _world->GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(_savePath, report));
+    _world->GetSystem<platform::PrefsSystem>().Use(
+        platform::PrefsStore::Open(_savePath, report, &game::keys::Filter()));
     if (options.seed)
         _world->GetSystem<platform::Random>().Seed(*options.seed);
     // The analytics kit writes its events next to the save, one JSON object a line.
@@ -56,6 +60,11 @@ void GameSession::Frame(double realDelta) {
     if (ms > _stepMsMax)
         _stepMsMax = ms;
     ++_frames;
+}
+
+void GameSession::EndRun() {
+    if (game::Merge* merge = game::Merge::Instance)
+        merge->CompleteShow();
 }
 
 std::string GameSession::Summary() {
@@ -107,6 +116,19 @@ std::string GameSession::Summary() {
       << " tutorial=" << game::TutorialInfo::StepName(game::Prefs(*_world))
       << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
       << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
+
+    // Merges that reached their result in this run, and the guests by level ("1:7,2:2,3:1").
+    s << " merges_guests=" << stats.MergesGuests << " merges_cells=" << stats.MergesCells << " guest_levels=";
+    std::map<int, int> byLevel;
+    if (game::GuestSpawner* spawner = game::GuestSpawner::Instance) {
+        for (const auto& ref : spawner->GuestsList())
+            if (const game::Guest* g = ref.Get())
+                ++byLevel[g->LevelGuest()];
+    }
+    if (byLevel.empty())
+        s << "none";
+    for (auto it = byLevel.begin(); it != byLevel.end(); ++it)
+        s << (it == byLevel.begin() ? "" : ",") << it->first << ':' << it->second;
 
     // The HUD: the speed at the end of the run, the buy control's price, the money popups shown.
     s << " time_scale=" << _world->GetTime().TimeScale() << " attraction_price="

@@ -28,6 +28,10 @@ public:
     int TargetFrameRate();
     std::uint64_t Frames() const { return _frames; }
 
+    /// The run is over (its seconds are up, the window closed, Ctrl+C): a merge show still before its
+    /// result reaches it now, so the game ends as the save has held it since the press.
+    void EndRun();
+
     /// The summary line: key=value pairs that scripts can read.
     std::string Summary();
 

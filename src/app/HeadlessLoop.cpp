@@ -31,6 +31,7 @@ int RunHeadless(GameSession& session, double seconds, bool printHud) {
             break;
         }
     }
+    session.EndRun();
     if (printHud)
         std::cout << HudReport(session.World());
     std::cout << session.Summary() << std::endl;

@@ -98,6 +98,7 @@ int RunWindowed(GameSession& session, const Options& options, std::string& error
             code = 1;
         }
     }
+    session.EndRun();
     if (options.printHud)
         std::cout << HudReport(session.World());
     std::cout << session.Summary() << std::endl;

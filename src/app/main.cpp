@@ -44,12 +44,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::error_code ec;
-    if (std::filesystem::is_directory(*save, ec)) {
-        // Never move a player's folder aside because it was named by mistake.
-        std::cerr << "parkloop: --save " << save->string() << " is a folder; name a file such as "
-                  << (*save / "save.sqlite3").string() << "\n";
-        return 2;
+    // A folder, device or pipe named by mistake is refused before anything touches it.
+    if (const std::string problem = app::SavePathProblem(*save); !problem.empty()) {
+        std::cerr << "parkloop: " << (options.save ? "--save " : "save ") << problem << "\n";
+        return options.save ? 2 : 1;
     }
 
     app::GameSession session(options, std::move(*content), std::move(script), *save);

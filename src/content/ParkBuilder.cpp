@@ -4,14 +4,19 @@
 #include <memory>
 
 #include "content/PartBuilder.h"
+#include "game/arrivals/Baloon.h"
+#include "game/arrivals/BaloonAnimator.h"
 #include "game/arrivals/Bus.h"
 #include "game/arrivals/BusAnimator.h"
+#include "game/arrivals/Parachute.h"
+#include "game/arrivals/ParachuteAnimator.h"
 #include "game/guests/AttractionGuest.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestAnimator.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/merge/Cell.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "game/park/CameraMovement.h"
@@ -182,19 +187,62 @@ struct LevelBuilder {
         return &Add(o, std::move(toilet));
     }
 
-    /// The parachute and the balloon are scene objects with their look, spawn point and carrying node;
-    /// their vehicles' behaviour attaches to these objects.
-    SceneObject& BuildArrival(SceneObject& parent, const char* name, const PointDesign& place,
-                              const ArrivalModel& m, bool hidden) {
-        SceneObject& o = BuildPoint(world, parent, name, place);
-        BuildPoint(world, o, "SpawnPoint", At(m.spawnPoint));
-        BuildPoint(world, o, "GuestParent", At(m.guestParent));
+    /// A parachute or balloon: its look, the animator playing "Fly", the spawn point and the carrying
+    /// node (under the part the clip moves, so the guest rides along).
+    struct BuiltArrival {
+        SceneObject* object = nullptr;
+        platform::Animator* animator = nullptr;
+        SceneObject* spawnPoint = nullptr;
+        SceneObject* guestParent = nullptr;
         std::vector<platform::MeshRenderer*> renderers;
-        BuildParts(world, o, m.parts, nullptr, {&renderers, nullptr});
-        if (hidden) {
-            for (platform::MeshRenderer* r : renderers) r->SetEnabled(false);
+    };
+
+    BuiltArrival BuildArrival(SceneObject& parent, const char* name, const PointDesign& place,
+                              const ArrivalModel& m) {
+        BuiltArrival built;
+        SceneObject& o = BuildPoint(world, parent, name, place);
+        built.object = &o;
+        built.spawnPoint = &BuildPoint(world, o, "SpawnPoint", At(m.spawnPoint));
+        std::map<std::string, SceneObject*> named;
+        BuildParts(world, o, m.parts, nullptr, {&built.renderers, &named});
+        SceneObject* carrier = &o;
+        if (auto it = named.find(m.carrier); it != named.end())
+            carrier = it->second;
+        built.guestParent = &BuildPoint(world, *carrier, "GuestParent", At(m.guestParent));
+        built.animator = &o.AddComponent<platform::Animator>(m.animator);
+        return built;
+    }
+
+    /// The parachute shows only while it carries a guest.
+    game::Parachute* BuildParachute(SceneObject& parent, const PointDesign& place) {
+        BuiltArrival built = BuildArrival(parent, "Parachute", place, content.parachute);
+        auto parachute = std::make_unique<game::Parachute>();
+        parachute->_spawnPoint = Ref<SceneObject>(built.spawnPoint);
+        parachute->_guestParent = Ref<SceneObject>(built.guestParent);
+        game::Parachute& vehicle = Add(*built.object, std::move(parachute));
+        auto glue = std::make_unique<game::ParachuteAnimator>();
+        glue->_animator = Ref<platform::Animator>(built.animator);
+        glue->_parachute = Ref<game::Parachute>(&vehicle);
+        vehicle._parachuteAnimator = Ref<game::ParachuteAnimator>(&Add(*built.object, std::move(glue)));
+        built.object->SetActive(false);
+        return &vehicle;
+    }
+
+    /// The balloon's object stays; its look is switched on and off by its flight.
+    game::Baloon* BuildBaloon(SceneObject& parent, const PointDesign& place) {
+        BuiltArrival built = BuildArrival(parent, "Baloon", place, content.balloon);
+        auto baloon = std::make_unique<game::Baloon>();
+        baloon->_spawnPoint = Ref<SceneObject>(built.spawnPoint);
+        baloon->_guestParent = Ref<SceneObject>(built.guestParent);
+        game::Baloon& vehicle = Add(*built.object, std::move(baloon));
+        auto glue = std::make_unique<game::BaloonAnimator>();
+        glue->_animator = Ref<platform::Animator>(built.animator);
+        for (platform::MeshRenderer* r : built.renderers) {
+            r->SetEnabled(false);
+            glue->_ballon.emplace_back(r);
         }
-        return o;
+        vehicle._baloonAnimator = Ref<game::BaloonAnimator>(&Add(*built.object, std::move(glue)));
+        return &vehicle;
     }
 
     game::Attraction* BuildAttraction(SceneObject& parkObject, SceneObject* views,
@@ -239,12 +287,8 @@ struct LevelBuilder {
         exit->_exitPoint = Ref<SceneObject>(&BuildPoint(world, exitObject, "ExitPoint", At(a.exit)));
         attraction->_exit = Ref<game::Exit>(&Add(exitObject, std::move(exit)));
         attraction->_toilet = Ref<game::Toilet>(BuildToilet(o, a.toilet));
-        // The parachute shows only while it carries a guest; the balloon's object stays, its look is
-        // switched on and off by its flight.
-        SceneObject& parachute = BuildArrival(o, "Parachute", a.parachute, content.parachute, false);
-        parachute.SetActive(false);
-        attraction->_parachute = Ref<SceneObject>(&parachute);
-        attraction->_baloon = Ref<SceneObject>(&BuildArrival(o, "Baloon", a.balloon, content.balloon, true));
+        attraction->_parachute = Ref<game::Parachute>(BuildParachute(o, a.parachute));
+        attraction->_baloon = Ref<game::Baloon>(BuildBaloon(o, a.balloon));
 
         auto& added = Add(o, std::move(attraction));
         o.SetActive(false);
@@ -283,6 +327,20 @@ struct LevelBuilder {
         movement->_startMergePoint =
             Ref<SceneObject>(&BuildPoint(world, rig, "StartMergePoint", park.camera.startMergePoint));
         rig.AddComponent(std::move(movement));
+        BuildMerge(rig, park.camera);
+    }
+
+    /// The merge controller's object hangs under the rig beside the start point, so the show travels
+    /// with the camera; its points hold the participants.
+    void BuildMerge(SceneObject& rig, const CameraDesign& camera) {
+        SceneObject& o = BuildPoint(world, rig, "Merge", At(camera.startMergePoint.position));
+        auto merge = std::make_unique<game::Merge>();
+        for (std::size_t i = 0; i < camera.mergePoints.size(); ++i)
+            merge->_points.emplace_back(
+                &BuildPoint(world, o, "MergePoint " + std::to_string(i + 1), At(camera.mergePoints[i])));
+        if (camera.mergeBurst)
+            merge->_particle = Ref<platform::ParticleEffect>(&BuildParticle(world, o, *camera.mergeBurst));
+        o.AddComponent(std::move(merge));
     }
 
     void Build(SceneObject& root, const ParkDesign& park) {

@@ -131,13 +131,18 @@ struct ToiletModel {
     std::shared_ptr<const platform::AnimatorGraph> animator;
 };
 
-/// A single-guest vehicle (parachute, balloon): its look, where the guest is placed and the node that
-/// carries it.
+/// A single-guest vehicle (parachute, balloon): its look, where the guest is placed, the node that
+/// carries it, and the "Fly" clip that brings it down (events "ShowGuest", and for the balloon "Show"
+/// and "Hide").
 struct ArrivalModel {
     std::vector<PartDesign> parts;
     /// [Units: m, local]
     glm::vec3 spawnPoint{0.0f};
+    /// The carrying node's place, local to the part named `carrier` (to the vehicle when empty), so the
+    /// guest rides along with whatever the clip moves.
     glm::vec3 guestParent{0.0f};
+    std::string carrier;
+    std::shared_ptr<const platform::AnimatorGraph> animator;
 };
 
 struct SeatLevelDesign {
@@ -213,6 +218,11 @@ struct CameraDesign {
     /// The merge show's points, local to the camera.
     PointDesign forMergePoint;
     PointDesign startMergePoint;
+    /// Where the three (or more) participants of a merge gather, local to the merge object, which
+    /// starts each show on the start point. [Units: m]
+    std::vector<glm::vec3> mergePoints;
+    /// The burst at a merge's result; optional. [Units: m, local to the merge object]
+    std::optional<ParticleDesign> mergeBurst;
 };
 
 struct ParkDesign {

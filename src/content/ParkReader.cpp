@@ -105,8 +105,8 @@ public:
         _out.rideLayer = LayerByName(root, "rideLayer").value_or(0);
         ReadGuest(root.Member("guest"), guestLayer);
         ReadToilet(root.Member("toilet"));
-        _out.parachute = ReadArrival(root.Member("parachute"));
-        _out.balloon = ReadArrival(root.Member("balloon"));
+        _out.parachute = ReadArrival(root.Member("parachute"), {"ShowGuest"});
+        _out.balloon = ReadArrival(root.Member("balloon"), {"ShowGuest", "Show", "Hide"});
         if (root.Has("seatBurst"))
             _out.seatBurst = ReadParticle(root.Member("seatBurst"));
 
@@ -561,12 +561,26 @@ private:
         RequireEvent(r, "animator", _out.toilet.animator.get(), "Open", "Closed");
     }
 
-    ArrivalModel ReadArrival(const Reader& r) {
-        r.AllowOnly({"parts", "spawnPoint", "guestParent"});
+    /// A parachute or balloon: its "Fly" clip must carry each of `events`, or the merged guest never
+    /// comes down (and the merge never ends).
+    ArrivalModel ReadArrival(const Reader& r, const std::vector<std::string>& events) {
+        r.AllowOnly({"parts", "spawnPoint", "guestParent", "carrier", "animator"});
         ArrivalModel m;
         m.parts = ReadParts(r, "parts", false, true);
         m.spawnPoint = r.Vec3("spawnPoint");
         m.guestParent = r.Vec3("guestParent");
+        m.carrier = r.Has("carrier") ? r.String("carrier") : std::string();
+        std::set<std::string> names;
+        CollectNames(m.parts, names);
+        if (!m.carrier.empty() && !names.count(m.carrier))
+            r.Fail("carrier", "names no part called " + Quoted(m.carrier) + " of this model");
+        m.animator = ReadAnimator(r, "animator", true, names);
+        // One line for a missing state, not one per event it would have carried.
+        if (m.animator && m.animator->FindState("Fly") < 0)
+            r.Fail("animator", "a state named " + Quoted("Fly") + " is needed");
+        else
+            for (const std::string& event : events)
+                RequireEvent(r, "animator", m.animator.get(), "Fly", event);
         return m;
     }
 
@@ -608,7 +622,7 @@ private:
     }
 
     CameraDesign ReadCamera(const Reader& r) {
-        r.AllowOnly({"fieldOfView", "near", "far", "forMergePoint", "startMergePoint"});
+        r.AllowOnly({"fieldOfView", "near", "far", "forMergePoint", "startMergePoint", "merge"});
         CameraDesign c;
         c.fieldOfView = r.Float("fieldOfView", 50.0f, 1.0f, 179.0f);
         c.nearClip = r.Float("near", 0.3f, 0.001f, 1000.0f);
@@ -617,6 +631,25 @@ private:
             r.Fail("far", "must be beyond near");
         c.forMergePoint = ReadPoint(r, "forMergePoint");
         c.startMergePoint = ReadPoint(r, "startMergePoint");
+        const Reader merge = r.Member("merge");
+        if (merge.IsObject()) {
+            merge.AllowOnly({"points", "burst"});
+            const std::vector<Reader> points = merge.Array("points");
+            for (const Reader& p : points) {
+                const json& v = p.Value();
+                if (!v.is_array() || v.size() != 3 ||
+                    !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
+                    p.Fail("must be a point [x, y, z]");
+                    continue;
+                }
+                c.mergePoints.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+            }
+            // Participant i stands on point i.
+            if (points.size() < 3 && merge.Has("points"))
+                merge.Fail("points", "at least 3 merge points are needed, one for each participant");
+            if (merge.Has("burst"))
+                c.mergeBurst = ReadParticle(merge.Member("burst"));
+        }
         return c;
     }
 
@@ -785,6 +818,13 @@ private:
             check(at + "exit", InPark(a.place, a.exit));
             const glm::vec3 toilet = InPark(a.place, a.toilet.position);
             check(at + "toilet", toilet + (a.place.rotation * a.toilet.rotation) * _out.toilet.spawnPoint);
+            // A merged guest is set down at its vehicle's spawn point and walks off from there.
+            const glm::vec3 parachute = InPark(a.place, a.parachute.position);
+            check(at + "parachute",
+                  parachute + (a.place.rotation * a.parachute.rotation) * _out.parachute.spawnPoint);
+            const glm::vec3 balloon = InPark(a.place, a.balloon.position);
+            check(at + "balloon",
+                  balloon + (a.place.rotation * a.balloon.rotation) * _out.balloon.spawnPoint);
         }
     }
 

@@ -294,6 +294,41 @@ std::vector<PaintedSprite> Paint() {
         c.Fill(seat, white);
         out.push_back(c.Take("seat"));
     }
+    // A seat of each attraction kind, for the add-seat button while that attraction is in view.
+    {  // a swinging ship's boat
+        Canvas c(96);
+        Shape boat = Polygon({{0.08f, 0.5f}, {0.92f, 0.5f}, {0.76f, 0.78f}, {0.24f, 0.78f}});
+        boat = Union(boat, Segment({0.5f, 0.16f}, {0.5f, 0.5f}, 0.04f));
+        boat = Union(boat, Polygon({{0.54f, 0.18f}, {0.8f, 0.42f}, {0.54f, 0.42f}}));
+        c.Fill(boat, white);
+        out.push_back(c.Take("seat_boat"));
+    }
+    {  // a ferris wheel's gondola
+        Canvas c(96);
+        Shape gondola = Segment({0.5f, 0.08f}, {0.5f, 0.3f}, 0.035f);
+        gondola = Union(gondola, Subtract(RoundBox({0.5f, 0.6f}, {0.3f, 0.3f}, 0.12f),
+                                          RoundBox({0.5f, 0.52f}, {0.2f, 0.12f}, 0.05f)));
+        c.Fill(gondola, white);
+        out.push_back(c.Take("seat_gondola"));
+    }
+    {  // a drop tower's ring of seats
+        Canvas c(96);
+        Shape tower = RoundBox({0.5f, 0.5f}, {0.07f, 0.44f}, 0.03f);
+        tower = Union(tower, RoundBox({0.5f, 0.5f}, {0.4f, 0.09f}, 0.06f));
+        tower = Union(tower, Segment({0.2f, 0.58f}, {0.2f, 0.78f}, 0.04f));
+        tower = Union(tower, Segment({0.8f, 0.58f}, {0.8f, 0.78f}, 0.04f));
+        c.Fill(tower, white);
+        out.push_back(c.Take("seat_tower"));
+    }
+    {  // a coaster car
+        Canvas c(96);
+        Shape car = Polygon(
+            {{0.1f, 0.34f}, {0.26f, 0.34f}, {0.36f, 0.5f}, {0.9f, 0.5f}, {0.84f, 0.72f}, {0.12f, 0.72f}});
+        car = Union(car, Circle({0.28f, 0.8f}, 0.09f));
+        car = Union(car, Circle({0.72f, 0.8f}, 0.09f));
+        c.Fill(car, white);
+        out.push_back(c.Take("seat_car"));
+    }
     {  // three into one
         Canvas c(96);
         Shape m = Circle({0.2f, 0.22f}, 0.1f);

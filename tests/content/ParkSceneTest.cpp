@@ -8,8 +8,10 @@
 #include "content/ContentLoader.h"
 #include "content/ParkReader.h"
 #include "content/SceneBuilder.h"
+#include "game/arrivals/Baloon.h"
 #include "game/arrivals/Bus.h"
 #include "game/arrivals/BusAnimator.h"
+#include "game/arrivals/Parachute.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/core/Prefs.h"
@@ -137,8 +139,8 @@ TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate
         EXPECT_NE(a->Toilet()->_animator->Graph()->FindState(game::Toilet::OpenState), -1);
         ASSERT_NE(a->Parachute(), nullptr);
         ASSERT_NE(a->Baloon(), nullptr);
-        EXPECT_NE(a->Parachute()->FindChild("SpawnPoint"), nullptr);
-        EXPECT_NE(a->Baloon()->FindChild("GuestParent"), nullptr);
+        EXPECT_NE(a->Parachute()->SpawnPoint(), nullptr);
+        EXPECT_NE(a->Baloon()->_guestParent.Get(), nullptr);
     }
     EXPECT_EQ(Park()->ParkExit(), AttractionAt(0)->Exit());
 

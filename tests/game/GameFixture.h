@@ -15,8 +15,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/arrivals/Baloon.h"
+#include "game/arrivals/BaloonAnimator.h"
 #include "game/arrivals/Bus.h"
 #include "game/arrivals/BusAnimator.h"
+#include "game/arrivals/Parachute.h"
+#include "game/arrivals/ParachuteAnimator.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/HudHooks.h"
@@ -31,6 +35,7 @@
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/merge/Cell.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "game/park/CameraMovement.h"
@@ -76,6 +81,8 @@ struct ParkDesign {
     float spacing = 24.0f;
     /// Length of the bus's "Start" and "Finish" clips and of the toilet door's "Open". [Units: s]
     float clipLength = 0.5f;
+    /// Length of the parachute's and the balloon's "Fly"; the guest is set down at its end. [Units: s]
+    float flyLength = 1.5f;
     /// Gap between guests leaving the bus. [Units: s of game time]
     float busGap = 0.2f;
     /// Guest walking speed [m/s] and stopping distance [m].
@@ -124,6 +131,26 @@ inline std::shared_ptr<const platform::AnimatorGraph> OneShotGraph(const std::ve
     return BuildGraph(c);
 }
 
+/// A single-guest vehicle's graph: an empty default state "Idle" and "Fly", a clip of `length` seconds
+/// that fires "Show" at its start and "ShowGuest" and "Hide" at its end, then returns to "Idle".
+inline std::shared_ptr<const platform::AnimatorGraph> FlyGraph(float length) {
+    platform::AnimatorController c;
+    c.states.push_back({"Idle", "", 1.0f, "", {}});
+    platform::AnimationClip clip;
+    clip.name = "FlyClip";
+    clip.length = length;
+    clip.events.push_back({0.0f, "Show"});
+    clip.events.push_back({length, "ShowGuest"});
+    clip.events.push_back({length, "Hide"});
+    c.clips.push_back(clip);
+    platform::AnimatorTransition back;
+    back.to = "Idle";
+    back.exitTime = 1.0f;
+    c.states.push_back({"Fly", clip.name, 1.0f, "", {back}});
+    c.defaultState = "Idle";
+    return BuildGraph(c);
+}
+
 /// The guest figure's graph: "Idle" and "Walk", each entered by the trigger of its name from any state.
 inline std::shared_ptr<const platform::AnimatorGraph> GuestGraph() {
     platform::AnimatorController c;
@@ -162,6 +189,7 @@ struct GameFixture : ::testing::Test {
     Level* LevelCopy() const { return Level::Instance; }
     AmusementPark* Park() const { return AmusementPark::Instance; }
     GuestSpawner* Spawner() const { return GuestSpawner::Instance; }
+    game::Merge* MergeController() const { return game::Merge::Instance; }
     game::Bus* ParkBus() const { return Park() ? Park()->Bus() : nullptr; }
     Attraction* AttractionAt(int i) const {
         return Park() ? Park()->AttractionsList()[static_cast<std::size_t>(i)].Get() : nullptr;
@@ -322,6 +350,17 @@ private:
         auto spawner = std::make_unique<GuestSpawner>();
         spawner->_guestTemplate = Ref<SceneObject>(&guestTemplate);
         Child("GuestSpawner", root).AddComponent(std::move(spawner));
+
+        // The merge controller with three points in a row and its burst; it places itself on the rig's
+        // start point at each show.
+        SceneObject& mergeObject = Child("Merge", root, {0.0f, 30.0f, 0.0f});
+        auto merge = std::make_unique<game::Merge>();
+        const glm::vec3 points[] = {{-1.5f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.5f}};
+        for (int p = 0; p < 3; ++p)
+            merge->_points.emplace_back(&Child("MergePoint " + std::to_string(p), mergeObject, points[p]));
+        merge->_particle = Ref<platform::ParticleEffect>(
+            &Child("MergeBurst", mergeObject).AddComponent<platform::ParticleEffect>(emission));
+        mergeObject.AddComponent(std::move(merge));
         return levelComponent;
     }
 
@@ -363,10 +402,47 @@ private:
         toilet->_animator = Ref<platform::Animator>(&door);
         attraction->_toilet =
             Ref<game::Toilet>(static_cast<game::Toilet*>(&toiletObject.AddComponent(std::move(toilet))));
-        attraction->_parachute = Ref<SceneObject>(&Child("Parachute", a, {-3.0f, 8.0f, -6.0f}));
-        attraction->_baloon = Ref<SceneObject>(&Child("Baloon", a, {3.0f, 8.0f, -6.0f}));
+        attraction->_parachute = Ref<game::Parachute>(BuildParachute(a));
+        attraction->_baloon = Ref<game::Baloon>(BuildBaloon(a));
 
         return static_cast<Attraction*>(&a.AddComponent(std::move(attraction)));
+    }
+
+    /// A parachute hidden until it carries a guest: its carrier hangs 6 m above the spawn point.
+    game::Parachute* BuildParachute(SceneObject& a) {
+        SceneObject& o = Child("Parachute", a, {-3.0f, 0.0f, -6.0f});
+        auto& animator = o.AddComponent<platform::Animator>(FlyGraph(design.flyLength));
+        auto parachute = std::make_unique<game::Parachute>();
+        parachute->_spawnPoint = Ref<SceneObject>(&Child("SpawnPoint", o));
+        parachute->_guestParent = Ref<SceneObject>(&Child("GuestParent", o, {0.0f, 6.0f, 0.0f}));
+        auto* vehicle = static_cast<game::Parachute*>(&o.AddComponent(std::move(parachute)));
+        auto glue = std::make_unique<game::ParachuteAnimator>();
+        glue->_animator = Ref<platform::Animator>(&animator);
+        glue->_parachute = Ref<game::Parachute>(vehicle);
+        vehicle->_parachuteAnimator = Ref<game::ParachuteAnimator>(
+            static_cast<game::ParachuteAnimator*>(&o.AddComponent(std::move(glue))));
+        o.SetActive(false);
+        return vehicle;
+    }
+
+    /// A balloon whose look (one envelope) is off until its flight shows it.
+    game::Baloon* BuildBaloon(SceneObject& a) {
+        SceneObject& o = Child("Baloon", a, {3.0f, 0.0f, -6.0f});
+        auto& animator = o.AddComponent<platform::Animator>(FlyGraph(design.flyLength));
+        auto baloon = std::make_unique<game::Baloon>();
+        baloon->_spawnPoint = Ref<SceneObject>(&Child("SpawnPoint", o));
+        baloon->_guestParent = Ref<SceneObject>(&Child("GuestParent", o, {0.0f, 6.0f, 0.0f}));
+        auto* vehicle = static_cast<game::Baloon*>(&o.AddComponent(std::move(baloon)));
+        auto glue = std::make_unique<game::BaloonAnimator>();
+        glue->_animator = Ref<platform::Animator>(&animator);
+        platform::MeshRenderer& envelope =
+            Mesh(Child("Envelope", o, {0.0f, 8.0f, 0.0f}), platform::MeshKind::Sphere, glm::vec3(2.0f),
+                 {1.0f, 0.5f, 0.1f, 1.0f});
+        envelope.SetEnabled(false);
+        glue->_ballon.emplace_back(&envelope);
+        vehicle->_baloonAnimator =
+            Ref<game::BaloonAnimator>(static_cast<game::BaloonAnimator*>(&o.AddComponent(std::move(glue))));
+        return vehicle;
     }
 
     game::Cell* BuildCell(SceneObject& seats, int s, SceneObject& burst) {

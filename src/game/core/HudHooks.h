@@ -38,6 +38,9 @@ public:
 
     /// UIControlButtons.TryCanMerge: the merge button re-checks whether three guests can be merged.
     HudHook<> TryCanMerge;
+    /// UIControlButtons.GetButtonByType(UBT_MERGECELL).UpdateButtonInteractable: the merge-seats button
+    /// re-checks whether it can be pressed (a merge has ended).
+    HudHook<> UpdateMergeCellsButton;
     /// UIControlButtons.UpdateButtons: every upgrade button re-evaluates price and pressability.
     HudHook<> UpdateButtons;
     /// MoneySpend.ShowMoney(point, amount): a pay-out popup rises at `point`. [Units: coins]

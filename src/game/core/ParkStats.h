@@ -21,6 +21,9 @@ public:
     long long CoinsEarned = 0;
     /// Coins taken from the balance by purchases since the world started. [Units: coins]
     long long CoinsSpent = 0;
+    /// Guest merges and seat merges that reached their result since the world started.
+    std::uint64_t MergesGuests = 0;
+    std::uint64_t MergesCells = 0;
 };
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #pragma once
 // Every key of the preferences store the game reads or writes. Keys with placeholders are built by
-// putting decimal integers (no leading zeros, no grouping) in place of {0} and {1}.
+// putting decimal integers (no leading zeros, no grouping) in place of {0} and {1}. A new key is also
+// listed in Filter (StoreKeys.cpp): rows of keys the filter does not know are not loaded.
 #include <string>
 #include <string_view>
+
+#include "platform/store/PrefsKeyFilter.h"
 
 namespace game::keys {
 
@@ -43,5 +46,8 @@ inline constexpr std::string_view AddCellTutor = "AddCellTutor";      // flag, 0
 inline constexpr std::string_view MergeManTutor = "MergeManTutor";    // flag, 0
 inline constexpr std::string_view MergeCellTutor = "MergeCellTutor";  // flag, 0
 inline constexpr std::string_view FullScreen = "FullScreen";          // flag, 0 (the settings panel)
+
+/// Every key above with its type, for loading the save: what it does not know stays in the file, unread.
+const platform::PrefsKeyFilter& Filter();
 
 }  // namespace game::keys

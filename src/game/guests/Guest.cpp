@@ -15,6 +15,7 @@
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/merge/Cell.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "game/park/Exit.h"
@@ -26,6 +27,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/services/Random.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -384,6 +386,117 @@ bool Guest::IsVisible() const {
     return camera->FrustumPlanes().Contains(GetTransform().Position());
 }
 
+// --- merging ---
+void Guest::StartMerge(platform::SceneObject* parent, int /*index*/) {
+    if (Attraction* attraction = _currentAttraction.Get())
+        attraction->RemoveWaitGuest(this);
+    platform::NavAgent* agent = _agent.Get();
+    if (agent)
+        agent->SetEnabled(false);
+    _isActive = false;
+    isMerge = true;
+    if (GuestAnimator* animator = _guestAnimator.Get())
+        animator->DeactivateAnimator();
+    if (platform::Collider* collider = _collider.Get())
+        collider->SetEnabled(false);
+    if (agent)
+        agent->SetSpeed(0.0f);
+    // The body flies to the merge point; the guest itself stays where it stood. _isFree is left alone:
+    // the controller's own flag keeps a second merge from starting.
+    if (RagdollGuest* ragdoll = _ragdollGuest.Get()) {
+        if (platform::SceneObject* bone = ragdoll->MainBone())
+            bone->SetParent(parent, true);
+        ragdoll->Merge(1.0f);
+    }
+}
+
+void Guest::EndMerge(bool isDestroy, platform::SceneObject* parent) {
+    GuestSpawner* spawner = GuestSpawner::Instance;
+    if (isDestroy) {
+        RagdollGuest* ragdoll = _ragdollGuest.Get();
+        if (platform::SceneObject* bone = ragdoll ? ragdoll->MainBone() : nullptr)
+            bone->SetParent(&Object(), true);
+        if (spawner)
+            spawner->RemoveBuyer(this);
+        GetWorld().Destroy(Object());
+    } else {
+        // Its first step (the new level) runs now, before the save below.
+        StartRoutine(IEndMerge(parent));
+    }
+    if (spawner)
+        spawner->Save();
+}
+
+platform::Routine Guest::IEndMerge(platform::SceneObject* parent) {
+    if (parent)
+        parent->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    // The pending level and the real one change together, so no save in between counts it twice.
+    _pendingMerge = MergeOutcome::None;
+    UpdateBuyerByLevel(_level + 1, true);
+
+    co_await platform::WaitForSeconds(MergeShrinkDelay);
+
+    RagdollGuest* ragdoll = _ragdollGuest.Get();
+    platform::SceneObject* bone = ragdoll ? ragdoll->MainBone() : nullptr;
+    if (!bone) {
+        if (GuestSpawner* spawner = GuestSpawner::Instance)
+            spawner->AfterMergeSpawn(this);
+        co_return;
+    }
+    GetWorld()
+        .GetSystem<platform::TweenSystem>()
+        .ScaleTo(bone->GetTransform(), glm::vec3(0.0f), MergeShrinkTime)
+        .OnComplete([this] {
+            RagdollGuest* figure = _ragdollGuest.Get();
+            platform::SceneObject* mainBone = figure ? figure->MainBone() : nullptr;
+            if (mainBone)
+                mainBone->SetParent(&Object(), true);
+            if (figure)
+                figure->DeactivateRagdool();
+            // Out of sight until its route brings it back. Deactivating the object stops the guest's
+            // routines, so the re-entry starts nothing on the guest until a route has woken it again.
+            Object().SetActive(false);
+            if (mainBone) {
+                platform::Transform& transform = mainBone->GetTransform();
+                transform.SetLocalPosition(glm::vec3(0.0f));
+                transform.SetLocalScale(glm::vec3(1.0f));
+                transform.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            }
+            isMerge = true;
+            if (GuestSpawner* spawner = GuestSpawner::Instance)
+                spawner->AfterMergeSpawn(this);
+        })
+        .SetLink(*this);
+}
+
+void Guest::ActivateAfterMerge() {
+    _isFirstInQueue = false;
+    if (platform::Collider* collider = _collider.Get())
+        collider->SetEnabled(true);
+    Object().SetActive(true);
+    if (GuestAnimator* animator = _guestAnimator.Get())
+        animator->ActivateAnimator();
+    if (platform::NavAgent* agent = _agent.Get())
+        agent->SetSpeed(_agentStartSpeed);
+    isMerge = false;
+    if (Merge* merge = Merge::Instance)
+        merge->EndMerge();
+    Activate();
+}
+
+int Guest::TableLevel(int level) const {
+    const int wanted = std::max(level, 1);
+    if (const GameData* data = GameData::Instance)
+        return std::max(data->GetLevelGuestInfo(wanted - 1).level, 1);
+    return wanted;
+}
+
+int Guest::LevelAfterMerge() const {
+    return _pendingMerge == MergeOutcome::Survives && _level < std::numeric_limits<int>::max()
+               ? TableLevel(_level + 1)
+               : _level;
+}
+
 // --- looks ---
 void Guest::UpdateBuyerByLevel(int level, bool merge) {
     // Below 1 only a damaged save can give; it would index before the level table.
@@ -486,9 +599,10 @@ void Guest::OnOffTrail(bool on) {
 }
 
 void Guest::OnLateFrame() {
-    // Only a guest out in the park trails, and only while the speed boost runs. The trail object is
-    // reached only when that changes: a crowd's late ticks then touch nothing but the guests themselves.
-    const bool wanted = _isFree && GetWorld().GetTime().TimeScale() > 1.0f;
+    // Only a guest out in the park trails (not one lent to a merge show), and only while the speed boost
+    // runs. The trail object is reached only when that changes: a crowd's late ticks then touch nothing but
+    // the guests themselves.
+    const bool wanted = _isFree && !isMerge && GetWorld().GetTime().TimeScale() > 1.0f;
     if (wanted != _trailShown)
         OnOffTrail(wanted);
 }

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/merge/MergeOutcome.h"
 #include "platform/core/Component.h"
 #include "platform/physics/ColliderId.h"
 #include "platform/physics/LayerMask.h"
@@ -101,6 +102,24 @@ public:
     /// The guest's position lies inside the main camera's view.
     bool IsVisible() const;
 
+    // Merging (the order and timing of the show are the merge controller's).
+    /// Wait after the result before the survivor's figure shrinks, and the length of the shrink.
+    /// [Units: s of game time / of the tween clock]
+    static constexpr float MergeShrinkDelay = 1.0f;
+    static constexpr float MergeShrinkTime = 0.5f;
+    /// Takes the guest out of play and glides its figure onto merge point `parent`; `index` is not used.
+    void StartMerge(platform::SceneObject* parent, int index);
+    /// The result: a consumed guest (isDestroy) leaves the guest list and is destroyed; the survivor
+    /// gains a level and, after its shrink, re-enters the park by a random route. Saves the guest list.
+    void EndMerge(bool isDestroy, platform::SceneObject* parent);
+    /// Puts a merged guest back into play where it stands, ends the merge and sets it walking.
+    void ActivateAfterMerge();
+    /// What the running merge will make of this guest; the spawner's Save writes the guest that way.
+    MergeOutcome PendingMerge() const { return _pendingMerge; }
+    void SetPendingMerge(MergeOutcome outcome) { _pendingMerge = outcome; }
+    /// The level the guest will have once its pending merge is carried out (its level when none).
+    int LevelAfterMerge() const;
+
     // Looks.
     /// Sets level and body material from the level table (clamped at its top); with `merge` re-dresses
     /// the worn hat.
@@ -134,6 +153,10 @@ private:
     platform::Routine IExitFromAttraction();
     platform::Routine IPlaySadEmoji();
     platform::Routine IPlayHappyEmoji();
+    /// The survivor's end of a merge: new level at once, then the shrink and the re-entry.
+    platform::Routine IEndMerge(platform::SceneObject* parent);
+    /// The level table's level for `level` (clamped at its top). [Limit: >= 1]
+    int TableLevel(int level) const;
     /// Stops the sad effect last played and the sad routine last started.
     void StopSadEmoji();
 
@@ -159,6 +182,7 @@ private:
     platform::RoutineHandle _playSadEmoji;
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
+    MergeOutcome _pendingMerge = MergeOutcome::None;
 
     // Caches of the frame tick, so that a crowd of held guests costs little more than its rays.
     /// The world's physics service, taken at creation (a world outlives its components).

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/arrivals/Baloon.h"
 #include "game/arrivals/Bus.h"
+#include "game/arrivals/Parachute.h"
 #include "game/core/HudHooks.h"
 #include "game/core/Level.h"
 #include "game/core/Prefs.h"
@@ -12,6 +14,7 @@
 #include "game/park/Attraction.h"
 #include "game/park/Toilet.h"
 #include "platform/core/World.h"
+#include "platform/services/Random.h"
 
 namespace game {
 
@@ -58,13 +61,18 @@ void GuestSpawner::Save() {
     std::erase_if(_guestsList, [](const platform::Ref<Guest>& guest) { return guest.IsEmpty(); });
     platform::PrefsStore& store = Prefs(GetWorld());
     const int levelIndex = LevelIndex();
-    const int count = static_cast<int>(_guestsList.size());
-    store.SetInt(keys::BuyersCount(levelIndex), count);
-    for (int i = 0; i < count; ++i) {
-        const Guest* guest = _guestsList[static_cast<std::size_t>(i)].Get();
-        store.SetInt(keys::BuyerLevel(i, levelIndex), guest->LevelGuest());
-        store.SetInt(keys::BuyerHat(i, levelIndex), guest->HatIndex());
+    // The list as a running merge's result will leave it: its consumed guests absent, its survivor a
+    // level up. So the store holds the merge from the press on, in the same order as after the result.
+    int slot = 0;
+    for (const auto& ref : _guestsList) {
+        const Guest* guest = ref.Get();
+        if (guest->PendingMerge() == MergeOutcome::Consumed)
+            continue;
+        store.SetInt(keys::BuyerLevel(slot, levelIndex), guest->LevelAfterMerge());
+        store.SetInt(keys::BuyerHat(slot, levelIndex), guest->HatIndex());
+        ++slot;
     }
+    store.SetInt(keys::BuyersCount(levelIndex), slot);
 }
 
 // --- new guests ---
@@ -149,6 +157,83 @@ void GuestSpawner::ActivateGuestBus(Guest* guest) {
         guest->GetTransform().SetPosition(spawnPoint->GetTransform().Position());
     guest->Deactivate();
     bus->AddGuest(guest);
+}
+
+// --- merged guests coming back ---
+Attraction* GuestSpawner::PrepareReentry(Guest* guest) {
+    AmusementPark* park = AmusementPark::Instance;
+    if (!park)
+        return nullptr;
+    const int current = park->CurrentAttractionIndex();
+    const auto& attractions = park->AttractionsList();
+    const int at = std::min(park->OpenAttractionIndex(), current);
+    Attraction* attraction = at >= 0 && at < static_cast<int>(attractions.size())
+                                 ? attractions[static_cast<std::size_t>(at)].Get()
+                                 : nullptr;
+    guest->SetCurrentIndex(current);
+    return attraction;
+}
+
+namespace {
+void PlaceAt(Guest* guest, const platform::SceneObject* point) {
+    if (point)
+        guest->GetTransform().SetPosition(point->GetTransform().Position());
+}
+}  // namespace
+
+void GuestSpawner::MergeGuestToilet(Guest* guest) {
+    if (!guest)
+        return;
+    Attraction* attraction = PrepareReentry(guest);
+    game::Toilet* toilet = attraction ? attraction->Toilet() : nullptr;
+    if (toilet)
+        PlaceAt(guest, toilet->SpawnPoint());
+    // Walking at once; the door opens for it as it comes out (an idle toilet), or it simply walks on
+    // while the door lets out the guests queued before it.
+    guest->ActivateAfterMerge();
+    if (toilet)
+        toilet->AddGuest(guest);
+}
+
+void GuestSpawner::MergeGuestParachute(Guest* guest) {
+    if (!guest)
+        return;
+    Attraction* attraction = PrepareReentry(guest);
+    game::Parachute* parachute = attraction ? attraction->Parachute() : nullptr;
+    // A park built without one still lets the guest back in, the way the toilet does.
+    if (!parachute) {
+        MergeGuestToilet(guest);
+        return;
+    }
+    PlaceAt(guest, parachute->SpawnPoint());
+    parachute->Activate(guest);
+}
+
+void GuestSpawner::MergeGuestBaloon(Guest* guest) {
+    if (!guest)
+        return;
+    Attraction* attraction = PrepareReentry(guest);
+    game::Baloon* baloon = attraction ? attraction->Baloon() : nullptr;
+    if (!baloon) {
+        MergeGuestToilet(guest);
+        return;
+    }
+    PlaceAt(guest, baloon->SpawnPoint());
+    baloon->Activate(guest);
+}
+
+void GuestSpawner::AfterMergeSpawn(Guest* guest) {
+    switch (GetWorld().GetSystem<platform::Random>().Range(0, 3)) {
+        case 0:
+            MergeGuestToilet(guest);
+            break;
+        case 1:
+            MergeGuestParachute(guest);
+            break;
+        default:
+            MergeGuestBaloon(guest);
+            break;
+    }
 }
 
 // --- merges ---

@@ -7,6 +7,7 @@
 
 namespace game {
 
+class Attraction;
 class Guest;
 class Level;
 
@@ -40,6 +41,13 @@ public:
     void ActivateGuestBus(Guest* guest);
     /// A guest that left the park goes back onto the bus; only `guest` is used.
     void AddInactiveBuyer(Guest* guest, bool isCreateNew);
+    /// The re-entry routes of a merged guest, at the attraction AfterMergeSpawn picks.
+    void MergeGuestToilet(Guest* guest);
+    void MergeGuestParachute(Guest* guest);
+    void MergeGuestBaloon(Guest* guest);
+    /// The survivor of a guest merge re-enters the park by toilet, parachute or balloon, one of the
+    /// three drawn uniformly from the world's seeded random numbers.
+    void AfterMergeSpawn(Guest* guest);
     /// Three free guests of the highest level that has three, earliest first; empty when none.
     std::vector<platform::Ref<Guest>> TakeBuyersForMerge() const;
     void RemoveBuyer(Guest* guest);
@@ -59,6 +67,9 @@ private:
     Guest* MakeGuest(const platform::SceneObject* spawnPoint);
     /// The level's Index for the save keys (0 without a level).
     int LevelIndex() const;
+    /// Where a merged guest comes back: the attraction in view, or the last opened one while the view
+    /// is on one not yet opened; sets the guest's index to the one in view. nullptr without a park.
+    Attraction* PrepareReentry(Guest* guest);
 
     /// The level object whose Index numbers the save keys; taken from Level::Instance at creation.
     platform::Ref<Level> _level;

@@ -1,18 +1,26 @@
 #pragma once
 // The upgrade panel's questions to the merge controller of the level copy; without one there is
 // nothing to merge.
+#include "game/merge/Merge.h"
+
 namespace game::MergeQuery {
 
 inline bool TryCanMergeMan() {
-    return false;
+    return Merge::Instance && Merge::Instance->TryCanMergeMan();
 }
 inline bool TryCanMergeCell() {
-    return false;
+    return Merge::Instance && Merge::Instance->TryCanMergeCell();
 }
 inline bool IsMerge() {
-    return false;
+    return Merge::Instance && Merge::Instance->isMerge;
 }
-inline void ActivateMergeMan() {}
-inline void ActivateMergeCell() {}
+inline void ActivateMergeMan() {
+    if (Merge::Instance)
+        Merge::Instance->ActivateMergeMan();
+}
+inline void ActivateMergeCell() {
+    if (Merge::Instance)
+        Merge::Instance->ActivateMergeCell();
+}
 
 }  // namespace game::MergeQuery

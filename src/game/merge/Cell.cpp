@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -20,6 +21,11 @@ void Cell::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_mainBone);
     r.Remap(_guest);
     r.Remap(_skin);
+    r.Remap(_attraction);
+}
+
+void Cell::SetOwner(Attraction* attraction) {
+    _attraction = platform::Ref<Attraction>(attraction);
 }
 
 void Cell::OnFirstFrame() {
@@ -74,12 +80,14 @@ void Cell::UpdateCellByLevel(int level, bool /*merge*/) {
     }
     if (platform::SceneObject* skin = _skin.Get())
         skin->SetActive(true);
-    // The park's current attraction, not necessarily the owner: it only sets where the seat-merge search
-    // of the attraction in view starts.
-    if (AmusementPark::Instance) {
-        if (Attraction* current = AmusementPark::Instance->GetCurrentAttraction())
-            current->UpdateMaxLevel(level);
-    }
+    // The attraction the seat belongs to: its own seat-merge search starts at its own highest level. The
+    // one in view would be wrong whenever another is loaded or merged while it is in view (at start-up
+    // every attraction loads its seats while the stored one is in view).
+    Attraction* owner = _attraction.Get();
+    if (!owner && AmusementPark::Instance)
+        owner = AmusementPark::Instance->GetCurrentAttraction();
+    if (owner)
+        owner->UpdateMaxLevel(level);
 }
 
 void Cell::UpdateCellLevel() {
@@ -115,6 +123,67 @@ void Cell::RemoveGuest() {
     IsFree = true;
     if (AttractionGuest* figure = _attractionGuest.Get())
         figure->Object().SetActive(false);
+}
+
+// --- merging ---
+void Cell::StartMerge(platform::SceneObject* parent, int /*index*/) {
+    isMerge = true;
+    if (platform::SceneObject* bone = _mainBone.Get())
+        bone->SetParent(parent, true);
+    MergeProcess(MergeMoveTime);
+}
+
+void Cell::MergeProcess(float timeForMOve) {
+    platform::SceneObject* bone = _mainBone.Get();
+    if (!bone)
+        return;
+    auto& tweens = GetWorld().GetSystem<platform::TweenSystem>();
+    platform::Transform& transform = bone->GetTransform();
+    tweens.LocalRotateTo(transform, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), timeForMOve).SetLink(*this);
+    tweens.LocalMoveTo(transform, glm::vec3(0.0f), timeForMOve)
+        .OnComplete([this] { isMerge = true; })
+        .SetLink(*this);
+}
+
+void Cell::EndMerge(bool isDestroy) {
+    isMerge = false;
+    platform::SceneObject* bone = _mainBone.Get();
+    if (isDestroy) {
+        // The ride ends now and is paid at the seat's level before the merge.
+        if (Guest* rider = _guest.Get())
+            rider->StopWaitAttractionExit();
+        if (bone) {
+            bone->SetParent(_parent.Get(), true);
+            platform::Transform& transform = bone->GetTransform();
+            transform.SetLocalPosition(glm::vec3(0.0f));
+            transform.SetLocalScale(glm::vec3(1.0f));
+            transform.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+        _pendingMerge = MergeOutcome::None;
+        DeactivateView();
+        IsFree = false;
+        IsCreated = false;
+        return;
+    }
+
+    // The pending level and the real one change together, so no save in between counts it twice.
+    _pendingMerge = MergeOutcome::None;
+    UpdateCellByLevel(_levelCell + 1, true);
+    if (!bone)
+        return;
+    bone->SetParent(_parent.Get(), true);
+    auto& tweens = GetWorld().GetSystem<platform::TweenSystem>();
+    platform::Transform& transform = bone->GetTransform();
+    tweens.CreateSequence()
+        .Join(tweens.LocalMoveTo(transform, glm::vec3(0.0f), MergeMoveTime))
+        .Join(tweens.ScaleTo(transform, glm::vec3(1.0f), MergeMoveTime))
+        .Join(tweens.LocalRotateTo(transform, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), MergeMoveTime))
+        .SetEase(platform::Ease::Linear)
+        .OnComplete([this] {
+            isMerge = false;
+            PlayBurst();
+        })
+        .SetLink(*this);
 }
 
 // --- trail ---

@@ -3,6 +3,7 @@
 // shows, at most one rider shown as a seated figure, and a speed trail while the game runs fast.
 #include <vector>
 
+#include "game/merge/MergeOutcome.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ class MeshRenderer;
 
 namespace game {
 
+class Attraction;
 class AttractionGuest;
 class Guest;
 
@@ -56,6 +58,12 @@ public:
     Guest* Rider() const { return _guest.Get(); }
     /// The level view shown last, or nullptr before the cell first showed one.
     platform::SceneObject* Skin() const { return _skin.Get(); }
+    /// The attraction whose seat this is (set by the attraction), or nullptr.
+    Attraction* Owner() const { return _attraction.Get(); }
+    void SetOwner(Attraction* attraction);
+    /// What the running merge will make of this seat; the owner's Save writes the seat that way.
+    MergeOutcome PendingMerge() const { return _pendingMerge; }
+    void SetPendingMerge(MergeOutcome outcome) { _pendingMerge = outcome; }
 
     /// Shows the cell at its LevelCell and marks it created and free; isNew plays the appearance burst.
     void ActivateView(bool isNew);
@@ -75,6 +83,19 @@ public:
     /// Shows or hides the trail, if there is one.
     void OnOffTrail(bool on);
 
+    // Merging.
+    /// Length of the glide onto a merge point and of the survivor's way home. [Units: s of the tween
+    /// clock]
+    static constexpr float MergeMoveTime = 1.0f;
+    /// Hands the main bone to merge point `parent` and glides it onto the point's origin; `index` (the
+    /// seat's place in the merge) is not used.
+    void StartMerge(platform::SceneObject* parent, int index);
+    /// The tweens that bring the main bone onto its merge point in `timeForMOve`.
+    void MergeProcess(float timeForMOve);
+    /// Takes the main bone back: the survivor (isDestroy false) gains a level and glides home, then plays
+    /// its burst; a consumed seat (its rider paid and sent on first) becomes a slot not bought.
+    void EndMerge(bool isDestroy);
+
     void RemapRefs(const platform::RefRemap& r) override;
 
 protected:
@@ -88,6 +109,8 @@ private:
     platform::Ref<Guest> _guest;
     platform::Ref<platform::SceneObject> _skin;
     int _levelCell = 0;
+    platform::Ref<Attraction> _attraction;
+    MergeOutcome _pendingMerge = MergeOutcome::None;
 };
 
 }  // namespace game

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
+#include "game/arrivals/Baloon.h"
+#include "game/arrivals/Parachute.h"
 #include "game/core/HudHooks.h"
 #include "game/core/Prefs.h"
 #include "game/core/StoreKeys.h"
@@ -28,11 +31,23 @@ void Attraction::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_freeCell);
 }
 
+void Attraction::OnCreate() {
+    ClaimCells();
+}
+
 void Attraction::OnFirstFrame() {
     Activate();
 }
 
+void Attraction::ClaimCells() {
+    for (const auto& cell : _cellsList) {
+        if (cell)
+            cell->SetOwner(this);
+    }
+}
+
 void Attraction::Activate() {
+    ClaimCells();
     for (const auto& cell : _cellsList) {
         if (cell)
             cell->DeactivateView();
@@ -67,8 +82,21 @@ void Attraction::Save() {
         if (!cell)
             continue;
         const int position = static_cast<int>(i);
-        store.SetInt(keys::CellLevel(position, _index), cell->LevelCell());
-        WriteFlag(store, keys::CellCreated(position, _index), cell->IsCreated);
+        int level = cell->LevelCell();
+        bool created = cell->IsCreated;
+        switch (cell->PendingMerge()) {
+            case MergeOutcome::Survives:
+                level = level < std::numeric_limits<int>::max() ? level + 1 : level;
+                break;
+            case MergeOutcome::Consumed:
+                level = 0;
+                created = false;
+                break;
+            case MergeOutcome::None:
+                break;
+        }
+        store.SetInt(keys::CellLevel(position, _index), level);
+        WriteFlag(store, keys::CellCreated(position, _index), created);
     }
 }
 

@@ -8,9 +8,11 @@
 
 namespace game {
 
+class Baloon;
 class Cell;
 class Exit;
 class Guest;
+class Parachute;
 class Toilet;
 
 class Attraction : public platform::Component {
@@ -42,10 +44,10 @@ public:
     int maxCellLevel = 0;
     /// The toilet through which bought and merged guests enter here.
     platform::Ref<game::Toilet> _toilet;
-    /// Arrival of a merged guest by parachute (the vehicle's object).
-    platform::Ref<platform::SceneObject> _parachute;
-    /// Arrival of a merged guest by balloon (the vehicle's object).
-    platform::Ref<platform::SceneObject> _baloon;
+    /// Arrival of a merged guest by parachute.
+    platform::Ref<game::Parachute> _parachute;
+    /// Arrival of a merged guest by balloon.
+    platform::Ref<game::Baloon> _baloon;
 
     /// The free seat found by the last IsFree().
     platform::Ref<game::Cell> _freeCell;
@@ -54,8 +56,8 @@ public:
     platform::SceneObject* PointAttractionExit() const { return _pointAttractionExit.Get(); }
     platform::SceneObject* CameraPoint() const { return _cameraPoint.Get(); }
     game::Toilet* Toilet() const { return _toilet.Get(); }
-    platform::SceneObject* Parachute() const { return _parachute.Get(); }
-    platform::SceneObject* Baloon() const { return _baloon.Get(); }
+    game::Parachute* Parachute() const { return _parachute.Get(); }
+    game::Baloon* Baloon() const { return _baloon.Get(); }
     game::Exit* Exit() const { return _exit.Get(); }
     /// [Units: s of game time]
     float WaitTime() const { return _waitTime; }
@@ -67,7 +69,8 @@ public:
     void Activate();
     /// Restores the seats from the store; the first seat always exists.
     void Load();
-    /// Stores every seat's level and whether it is created.
+    /// Stores every seat's level and whether it is created; a seat in a running merge as the merge's
+    /// result will leave it.
     void Save();
     /// Shows the first seat not yet created (with its appearance burst), then saves.
     void AddCell();
@@ -91,10 +94,14 @@ public:
     void RemapRefs(const platform::RefRemap& r) override;
 
 protected:
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
 
 private:
+    /// Tells every seat it belongs here.
+    void ClaimCells();
+
     /// Open flag, set when the park opens the attraction; no rule reads it.
     bool _isOpen = false;
     /// Guests registered with the attraction; a guest reaching the entrance leaves it.

@@ -40,7 +40,9 @@ void Toilet::Open() {
     while (!_waitListGuest.empty()) {
         Guest* guest = _waitListGuest.front().Get();
         _waitListGuest.erase(_waitListGuest.begin());
-        if (!guest)
+        // A guest lent to a merge show since it was queued is the show's now: letting it out would pull it
+        // out of the merge.
+        if (!guest || guest->isMerge)
             continue;
         // A toilet whose attraction is not open yet has never been created; bind now so the door
         // still closes once the attraction wakes.

@@ -36,7 +36,7 @@ public:
     /// Queues the guest (already placed at SpawnPoint), then opens if the door is idle.
     void AddGuest(Guest* guest);
     void TryCanOpen();
-    /// Lets the first queued guest out, skipping entries whose guest no longer exists.
+    /// Lets the first queued guest out, skipping entries whose guest no longer exists or is merging.
     void Open();
     /// The door has closed; the next queued guest, if any, comes out.
     void Closed();

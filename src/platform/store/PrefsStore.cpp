@@ -26,22 +26,33 @@ std::string OneLine(std::string line) {
 
 PrefsStore::PrefsStore(Report report) : _report(report ? std::move(report) : Report(ReportToStderr)) {}
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file, Report report) {
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file, Report report,
+                                             const PrefsKeyFilter* filter) {
     std::unique_ptr<PrefsStore> store(new PrefsStore(std::move(report)));
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(file, ec);
-    SaveFile::Opened opened = SaveFile::Open(path, SaveFile::Existing::Load);
+    SaveFile::Opened opened = SaveFile::Open(path, SaveFile::Existing::Load, filter);
     for (const std::string& line : opened.reports) {
         store->_report(OneLine(line));
     }
     const bool failing = !opened.connection;
     if (failing) {
-        store->_report(OneLine("save " + SaveFile::Quote(path) + ": " + opened.failure +
-                               "; progress is kept in memory and saving will be retried"));
+        const std::string what = "save " + SaveFile::Quote(path) + ": ";
+        if (opened.untouchable) {
+            store->_report(OneLine(what + opened.failure +
+                                   "; this session plays a park kept in memory, which is not saved there"));
+        } else if (opened.source) {
+            store->_report(OneLine(what + "cannot save (" + opened.failure +
+                                   "); playing the saved park, progress is kept in memory and saving will be "
+                                   "retried"));
+        } else {
+            store->_report(
+                OneLine(what + opened.failure + "; progress is kept in memory and saving will be retried"));
+        }
     }
     store->_values = opened.loaded.values;
-    store->_writer = std::make_unique<PrefsWriter>(path, std::move(opened.connection),
-                                                   std::move(opened.loaded.values), failing);
+    PrefsMap saved = std::move(opened.loaded.values);
+    store->_writer = std::make_unique<PrefsWriter>(path, std::move(opened), std::move(saved), failing);
     return store;
 }
 

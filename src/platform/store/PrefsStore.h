@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/store/PrefValue.h"
+#include "platform/store/PrefsKeyFilter.h"
 #include "platform/store/PrefsStats.h"
 #include "platform/store/PrefsWriter.h"
 
@@ -20,10 +21,13 @@ public:
     /// from Open, EndFrame, Flush and the destructor.
     using Report = std::function<void(const std::string& line)>;
 
-    /// Opens (or creates, with missing parent folders) the save at `file` and loads every value in it. A file
-    /// that cannot be used is moved aside and reported, and the game starts on a new save; when no save can
-    /// be opened at all, the game runs from memory and the writer keeps trying. Never returns null.
-    static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file, Report report = {});
+    /// Opens (or creates, with missing parent folders) the save at `file` and loads the values of the keys
+    /// `filter` knows (every value when it is null; other rows stay in the file). A file that is not a save
+    /// is moved aside and reported, and the game starts on a new save. A save that can be read but not
+    /// written is played, and written once it can be; one that cannot be read is left as it is, and the game
+    /// runs from memory without writing there. Never returns null.
+    static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file, Report report = {},
+                                            const PrefsKeyFilter* filter = nullptr);
     /// A store with no file, for tests.
     static std::unique_ptr<PrefsStore> InMemory();
 

@@ -46,31 +46,100 @@ bool PrefsTable::Create(sqlite3* db, std::string& error) {
     return true;
 }
 
-std::optional<PrefsTable::Loaded> PrefsTable::Load(sqlite3* db, std::string& error) {
+std::string PrefsTable::SchemaProblem(sqlite3* db, std::string& error) {
+    SqliteStatement kind(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE");
+    if (!kind.Valid()) {
+        error = sqlite3_errmsg(db);
+        return {};
+    }
+    int rc = kind.Step();
+    if (rc == SQLITE_DONE) {
+        return "it has no prefs table";
+    }
+    if (rc != SQLITE_ROW) {
+        error = sqlite3_errmsg(db);
+        return {};
+    }
+    if (kind.ColumnText(0) != "table") {
+        return "its prefs is a " + std::string(kind.ColumnText(0).substr(0, 16)) + ", not a table";
+    }
+    SqliteStatement columns(db,
+                            "SELECT count(*) FROM pragma_table_info('prefs') WHERE name IN ('key', 'value')");
+    if (!columns.Valid() || columns.Step() != SQLITE_ROW) {
+        error = sqlite3_errmsg(db);
+        return {};
+    }
+    if (columns.ColumnInt64(0) != 2) {
+        return "its prefs table lacks the key or the value column";
+    }
+    // The upsert needs a unique index on exactly `key`: the primary key, or a UNIQUE of its own.
+    SqliteStatement unique(db,
+                           "SELECT count(*) FROM pragma_index_list('prefs') AS l WHERE l.\"unique\" = 1 AND "
+                           "(SELECT count(*) FROM pragma_index_info(l.name)) = 1 AND "
+                           "(SELECT name FROM pragma_index_info(l.name)) = 'key' AND l.partial = 0");
+    if (!unique.Valid() || unique.Step() != SQLITE_ROW) {
+        error = sqlite3_errmsg(db);
+        return {};
+    }
+    if (unique.ColumnInt64(0) == 0) {
+        return "its prefs table has no unique key on key";
+    }
+    return {};
+}
+
+std::optional<PrefsTable::Loaded> PrefsTable::Load(sqlite3* db, const PrefsKeyFilter* filter,
+                                                   std::string& error) {
+    using Type = PrefsKeyFilter::Type;
     SqliteStatement select(db, "SELECT key, value FROM prefs");
     if (!select.Valid()) {
         error = sqlite3_errmsg(db);
         return std::nullopt;
     }
     Loaded loaded;
+    auto ignore = [&](std::string_view key) {
+        ++loaded.ignored;
+        if (loaded.ignoredKeys.size() < kNamedKeys) {
+            loaded.ignoredKeys.emplace_back(key);
+        }
+    };
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) {
         if (select.ColumnType(0) != SQLITE_TEXT) {
-            ++loaded.ignored;
+            if (filter) {
+                ++loaded.skipped;  // no key of any game
+            } else {
+                ++loaded.ignored;
+            }
             continue;
         }
-        std::string key(select.ColumnText(0));
+        const std::string_view key = select.ColumnText(0);
+        const Type type = filter ? filter->TypeOf(key) : Type::None;
+        if (filter && type == Type::None) {
+            ++loaded.skipped;  // left in the file, and costs no memory
+            continue;
+        }
         bool clamped = false;
-        switch (select.ColumnType(1)) {
-            case SQLITE_INTEGER:
-                loaded.values.insert_or_assign(std::move(key), ClampToInt(select.ColumnInt64(1), clamped));
-                break;
-            case SQLITE_FLOAT:
-                loaded.values.insert_or_assign(std::move(key), ClampToFloat(select.ColumnDouble(1), clamped));
-                break;
-            default:
-                ++loaded.ignored;
-                break;
+        const int stored = select.ColumnType(1);
+        if (stored == SQLITE_INTEGER && type != Type::Float) {
+            loaded.values.insert_or_assign(std::string(key), ClampToInt(select.ColumnInt64(1), clamped));
+        } else if (stored == SQLITE_FLOAT && type == Type::Int) {
+            // A whole number written as REAL (by a hand edit or another tool) is still that int.
+            const double value = select.ColumnDouble(1);
+            if (!std::isfinite(value) || value != std::trunc(value)) {
+                ignore(key);
+                continue;
+            }
+            constexpr double low = std::numeric_limits<int>::min();
+            constexpr double high = std::numeric_limits<int>::max();
+            clamped = value < low || value > high;
+            loaded.values.insert_or_assign(std::string(key), static_cast<int>(value < low    ? low
+                                                                              : value > high ? high
+                                                                                             : value));
+        } else if (stored == SQLITE_FLOAT || (stored == SQLITE_INTEGER && type == Type::Float)) {
+            loaded.values.insert_or_assign(std::string(key), ClampToFloat(select.ColumnDouble(1), clamped));
+        } else {
+            ignore(key);
+            continue;
         }
         loaded.clamped += clamped ? 1 : 0;
     }

@@ -18,11 +18,15 @@ int RecordWalLength(void* pages, sqlite3*, const char*, int walPages) {
 
 }  // namespace
 
-PrefsWriter::PrefsWriter(std::filesystem::path file, SqliteConnection connection, PrefsMap saved,
-                         bool failing)
-    : _file(std::move(file)), _saved(std::move(saved)), _failing(failing), _needsFullWrite(!connection) {
-    if (connection) {
-        TakeConnection(std::move(connection));
+PrefsWriter::PrefsWriter(std::filesystem::path file, SaveFile::Opened opened, PrefsMap saved, bool failing)
+    : _file(std::move(file)),
+      _saved(std::move(saved)),
+      _failing(failing),
+      _needsFullWrite(!opened.connection),
+      _source(opened.source),
+      _untouchable(opened.untouchable) {
+    if (opened.connection) {
+        TakeConnection(std::move(opened.connection));
     }
     _stats.saving = static_cast<bool>(_connection);
     _thread = std::thread([this] { Run(); });
@@ -173,12 +177,23 @@ void PrefsWriter::TakeConnection(SqliteConnection connection) {
 }
 
 bool PrefsWriter::Reconnect() {
-    // The game is already running on values that did not come from whatever is at the path now, so that file
-    // is kept aside rather than loaded or written over.
-    SaveFile::Opened opened = SaveFile::Open(_file, SaveFile::Existing::MoveAside);
+    if (_untouchable) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(_file, ec))) {
+            Fail("the file there could not be used when the game started, and is left as it is");
+            return false;
+        }
+        _untouchable = false;  // it has gone: a new save can take its place
+    }
+    // The values came from the file still at the path: write on in it. Otherwise the game is running on
+    // values that did not come from whatever is at the path now, so that file is kept aside rather than
+    // loaded or written over.
+    SaveFile::Opened opened = SaveFile::Open(
+        _file, _source ? SaveFile::Existing::Resume : SaveFile::Existing::MoveAside, nullptr, _source);
     for (std::string& line : opened.reports) {
         Report(std::move(line));
     }
+    _untouchable = opened.untouchable;
     if (!opened.connection) {
         Fail(opened.failure);
         return false;
@@ -201,6 +216,7 @@ void PrefsWriter::DropConnectionIfMoved() {
         _connection.Close();
         _needsFullWrite = true;
         _fileWasLost = true;
+        _source.reset();
     }
 }
 

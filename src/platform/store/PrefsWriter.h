@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/store/PrefValue.h"
 #include "platform/store/PrefsStats.h"
 #include "platform/store/PrefsTable.h"
+#include "platform/store/SaveFile.h"
 #include "platform/store/SqliteConnection.h"
 
 namespace platform {
@@ -34,10 +36,11 @@ public:
     /// WAL length that brings the next checkpoint forward. [Units: pages]
     static constexpr int kCheckpointPages = 512;
 
-    /// Takes over `connection`, which may be empty when no save could be opened: the writer then starts a new
-    /// file at `file` at the first commit that can. `saved` is what the file holds; `failing` says a failure
-    /// has already been reported to the player.
-    PrefsWriter(std::filesystem::path file, SqliteConnection connection, PrefsMap saved, bool failing);
+    /// Takes over the connection of `opened`, which may be empty when the save could not be opened: the
+    /// writer then writes on in the file the values came from (`opened.source`) once it can, or starts a new
+    /// file at `file` when there was none; an untouchable file is never written. `saved` is what the file
+    /// holds; `failing` says a failure has already been reported to the player.
+    PrefsWriter(std::filesystem::path file, SaveFile::Opened opened, PrefsMap saved, bool failing);
     ~PrefsWriter();
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
@@ -78,7 +81,9 @@ private:
     PrefsMap _unwritten;   ///< writes a failed attempt kept for the next one
     bool _failing;         ///< a failure was reported and saving has not worked since
     bool _needsFullWrite;  ///< the file is new: the next commit writes all of `_saved`, not just the changes
-    bool _fileWasLost = false;  ///< the open file was moved or deleted under the game
+    bool _fileWasLost = false;                  ///< the open file was moved or deleted under the game
+    std::optional<SaveFile::Identity> _source;  ///< the file the values came from, to write on in
+    bool _untouchable = false;  ///< a file the game could not read is at the path: never written
     bool _final = false;        ///< the last commit, made while stopping
     bool _changedSinceCheckpoint = false;
     int _walPages = 0;  ///< WAL length after the last commit [Units: pages]

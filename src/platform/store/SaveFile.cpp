@@ -8,6 +8,9 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -58,57 +61,215 @@ std::string Stamp(std::chrono::system_clock::time_point now) {
     return text;
 }
 
-// Why an existing file cannot be used as the save; empty when it can. A usable file's rows go to `loaded`.
-// The file is only read here, through a read-only connection, so a file that is not ours is never changed.
-std::string Inspect(const fs::path& file, PrefsTable::Loaded& loaded, bool& isNew) {
-    isNew = false;
+std::optional<SaveFile::Identity> IdentityOf(const fs::path& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return SaveFile::Identity{static_cast<std::uint64_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::uintmax_t SizeOf(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        return fs::is_directory(file, ec) ? "it is a folder, not a file" : "it is not a regular file";
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+bool DiskIsFull(const fs::path& folder) {
+    struct statvfs space {};
+    return statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0;
+}
+
+// SQLite names the symptom; this names the cause where the file system can tell it.
+std::string WhyNotWritable(const fs::path& file, const std::string& sqliteError) {
+    const fs::path folder = file.parent_path();
+    if (access(folder.c_str(), W_OK) != 0) {
+        return errno == EROFS
+                   ? "the folder " + SaveFile::Quote(folder) + " is on a read-only file system"
+                   : "the folder " + SaveFile::Quote(folder) + " is read-only (" + std::strerror(errno) + ")";
     }
+    if (Exists(file) && access(file.c_str(), W_OK) != 0) {
+        return std::string("the file is read-only (") + std::strerror(errno) + ")";
+    }
+    if (DiskIsFull(folder)) {
+        return "the disk is full";
+    }
+    return sqliteError;
+}
+
+std::string WhyNotReadable(const fs::path& file, int code, const std::string& sqliteError) {
+    if (access(file.c_str(), R_OK) != 0) {
+        return std::string("it cannot be read (") + std::strerror(errno) + ")";
+    }
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        return "another program holds it locked (" + sqliteError + ")";
+    }
+    if (DiskIsFull(file.parent_path())) {
+        return "the disk is full, and SQLite needs room to read it (" + sqliteError + ")";
+    }
+    return "it cannot be read now (" + sqliteError + ")";
+}
+
+// Only SQLite's own verdicts make a file "not a save"; everything else is the machine's state, not the
+// file's.
+bool SaysNotASave(int code) {
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+}
+
+struct Inspection {
+    enum class Verdict { Usable, NotASave, Unreadable } verdict = Verdict::Usable;
+    std::string reason;  ///< why it is not usable
+    int code = SQLITE_OK;
+    PrefsTable::Loaded loaded;
+    bool empty = false;    ///< an empty database: a new save
+    bool stampId = false;  ///< a save without its application_id (rebuilt by a dump): mark it on opening
+};
+
+Inspection Fault(SqliteConnection& db, const char* what) {
+    Inspection result;
+    result.code = db.LastErrorCode();
+    result.reason = std::string(what) + db.LastError();
+    result.verdict =
+        SaysNotASave(result.code) ? Inspection::Verdict::NotASave : Inspection::Verdict::Unreadable;
+    return result;
+}
+
+Inspection NotASave(std::string reason) {
+    Inspection result;
+    result.verdict = Inspection::Verdict::NotASave;
+    result.reason = std::move(reason);
+    return result;
+}
+
+// Reads one connection's view of the file: is it this game's save, sound, and with a usable table?
+Inspection Read(SqliteConnection& db, const PrefsKeyFilter* filter) {
     std::string error;
-    SqliteConnection db = SqliteConnection::Open(file, SQLITE_OPEN_READONLY, error);
-    if (!db) {
-        return "it cannot be opened: " + error;
-    }
     const auto id = db.QueryInt("PRAGMA application_id", error);
     if (!id) {
-        return "it cannot be read as an SQLite database: " + error;
+        return Fault(db, "");
     }
+    Inspection result;
     if (*id == 0) {
         const auto objects = db.QueryInt("SELECT count(*) FROM sqlite_schema", error);
         if (!objects) {
-            return "it cannot be read as an SQLite database: " + error;
+            return Fault(db, "");
         }
         if (*objects == 0) {
-            isNew = true;  // an empty file, e.g. left by a crash before the first commit
-            return {};
+            result.empty = true;  // an empty file, e.g. left by a crash before the first commit
+            return result;
         }
-    }
-    if (*id != SaveFile::kApplicationId) {
+        // A dump read into a new file loses the id. The prefs table and its key index alone are a save;
+        // anything more belongs to some other program.
+        const auto others = db.QueryInt(
+            "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name = 'prefs') AND "
+            "NOT (type = 'index' AND tbl_name = 'prefs')",
+            error);
+        if (!others) {
+            return Fault(db, "");
+        }
+        if (*others != 0 || PrefsTable::SchemaProblem(db.Get(), error) != "" || !error.empty()) {
+            return NotASave("it is a database of another program (application_id 0x00000000)");
+        }
+        result.stampId = true;
+    } else if (*id != SaveFile::kApplicationId) {
         char text[96];
         std::snprintf(text, sizeof text, "it is a database of another program (application_id 0x%08llX)",
                       static_cast<unsigned long long>(static_cast<std::uint32_t>(*id)));
-        return text;
+        return NotASave(text);
     }
     SqliteStatement check(db.Get(), "PRAGMA quick_check");
     if (!check.Valid() || check.Step() != SQLITE_ROW) {
-        return "its integrity check could not run: " + db.LastError();
+        return Fault(db, "its integrity check could not run: ");
     }
     if (check.ColumnText(0) != "ok") {
         // One finding is enough to say why; the report stays one line.
         const std::string_view finding = check.ColumnText(0);
-        return "it failed its integrity check: " + std::string(finding.substr(0, finding.find('\n')));
+        return NotASave("it failed its integrity check: " +
+                        std::string(finding.substr(0, finding.find('\n'))));
     }
-    auto rows = PrefsTable::Load(db.Get(), error);
+    const std::string problem = PrefsTable::SchemaProblem(db.Get(), error);
+    if (!error.empty()) {
+        return Fault(db, "its schema cannot be read: ");
+    }
+    if (!problem.empty()) {
+        return NotASave(problem);
+    }
+    auto rows = PrefsTable::Load(db.Get(), filter, error);
     if (!rows) {
-        return "its prefs table cannot be read: " + error;
+        return Fault(db, "its prefs table cannot be read: ");
     }
-    loaded = std::move(*rows);
-    return {};
+    result.loaded = std::move(*rows);
+    return result;
 }
 
-bool Configure(SqliteConnection& db, bool isNew, std::string& error) {
+// Why an existing file cannot be used as the save, and what it holds when it can. The file is only read
+// here, through read-only connections, so a file that is not ours is never changed.
+Inspection Inspect(const fs::path& file, const PrefsKeyFilter* filter, bool& foreignWal) {
+    foreignWal = false;
+    std::string error;
+    if (access(file.c_str(), R_OK) != 0) {
+        Inspection result;
+        result.verdict = Inspection::Verdict::Unreadable;
+        result.reason = WhyNotReadable(file, SQLITE_CANTOPEN, std::strerror(errno));
+        return result;
+    }
+    Inspection first;
+    {
+        SqliteConnection db = SqliteConnection::Open(file, SQLITE_OPEN_READONLY, error);
+        if (!db) {
+            first.verdict = Inspection::Verdict::Unreadable;
+            first.code = SQLITE_CANTOPEN;
+            first.reason = error;
+        } else {
+            first = Read(db, filter);
+        }
+    }
+    const fs::path wal = WithSuffix(file, "-wal");
+    const bool walHasFrames = SizeOf(wal) > 0;
+    if (first.verdict == Inspection::Verdict::Usable) {
+        return first;
+    }
+    if (first.verdict == Inspection::Verdict::NotASave) {
+        if (!walHasFrames) {
+            return first;
+        }
+        // The file alone, without its -wal: when that is a sound save, the -wal belongs to something else.
+        SqliteConnection alone = SqliteConnection::OpenImmutable(file, error);
+        if (alone && Read(alone, filter).verdict == Inspection::Verdict::Usable) {
+            foreignWal = true;
+        }
+        return first;
+    }
+    // Reading a WAL file normally needs its -shm, which a full disk or a read-only folder cannot give. With
+    // no frames in the -wal the file alone is the whole save; with frames, an exclusive connection keeps the
+    // -shm in memory instead. Not while another program holds a lock or a rollback journal is pending: the
+    // file itself may be half written then. And this second look can only find a save, never condemn one.
+    const bool locked = first.code == SQLITE_BUSY || first.code == SQLITE_LOCKED;
+    if (locked || SizeOf(WithSuffix(file, "-journal")) > 0) {
+        first.reason = WhyNotReadable(file, first.code, first.reason);
+        return first;
+    }
+    SqliteConnection db;
+    if (!walHasFrames) {
+        db = SqliteConnection::OpenImmutable(file, error);
+    } else {
+        db = SqliteConnection::Open(file, SQLITE_OPEN_READWRITE, error);
+        if (db && !db.Exec("PRAGMA locking_mode = EXCLUSIVE", error)) {
+            db.Close();
+        }
+    }
+    if (db) {
+        Inspection second = Read(db, filter);
+        if (second.verdict == Inspection::Verdict::Usable) {
+            return second;
+        }
+    }
+    first.reason = WhyNotReadable(file, first.code, first.reason);
+    return first;
+}
+
+bool Configure(SqliteConnection& db, bool isNew, bool stampId, std::string& error) {
     // page_size only takes on a file with no tables yet, so it is set before anything else touches it.
     if (isNew && !db.Exec("PRAGMA page_size = 1024", error)) {
         return false;
@@ -120,7 +281,7 @@ bool Configure(SqliteConnection& db, bool isNew, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db.Get(), 1000);
-    if (!isNew) {
+    if (!isNew && !stampId) {
         return true;
     }
     char mark[64];
@@ -128,7 +289,8 @@ bool Configure(SqliteConnection& db, bool isNew, std::string& error) {
     if (!db.Exec("BEGIN IMMEDIATE", error)) {
         return false;
     }
-    if (!PrefsTable::Create(db.Get(), error) || !db.Exec(mark, error) || !db.Exec("COMMIT", error)) {
+    if ((isNew && !PrefsTable::Create(db.Get(), error)) || !db.Exec(mark, error) ||
+        !db.Exec("COMMIT", error)) {
         std::string ignored;
         db.Exec("ROLLBACK", ignored);
         return false;
@@ -136,9 +298,52 @@ bool Configure(SqliteConnection& db, bool isNew, std::string& error) {
     return true;
 }
 
+std::string LoadReport(const fs::path& path, const PrefsTable::Loaded& loaded) {
+    std::vector<std::string> parts;
+    if (loaded.ignored > 0) {
+        std::string part = "ignored " + std::to_string(loaded.ignored) + " values of the wrong type";
+        for (std::size_t i = 0; i < loaded.ignoredKeys.size(); ++i) {
+            std::string key = loaded.ignoredKeys[i].substr(0, 40);
+            part += (i == 0 ? " (" : ", ") + SaveFile::Quote(key);
+        }
+        if (!loaded.ignoredKeys.empty()) {
+            const int unnamed = loaded.ignored - static_cast<int>(loaded.ignoredKeys.size());
+            part += unnamed > 0 ? " and " + std::to_string(unnamed) + " more)" : ")";
+        }
+        parts.push_back(part + ", which keep their defaults");
+    }
+    if (loaded.clamped > 0) {
+        parts.push_back("clamped " + std::to_string(loaded.clamped) + " out-of-range numbers");
+    }
+    if (loaded.skipped > 0) {
+        parts.push_back("skipped " + std::to_string(loaded.skipped) +
+                        " rows of keys the game does not use (left in the file)");
+    }
+    if (parts.empty()) {
+        return {};
+    }
+    std::string line = "save " + SaveFile::Quote(path) + ": ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        line += (i == 0 ? "" : "; ") + parts[i];
+    }
+    return line;
+}
+
+// Takes away what a failed attempt made, so retries on a full disk leave nothing behind.
+void RemoveMade(const fs::path& path, const bool (&companionsBefore)[3]) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (int i = 0; i < 3; ++i) {
+        if (!companionsBefore[i]) {
+            fs::remove(WithSuffix(path, kCompanions[i]), ec);
+        }
+    }
+}
+
 }  // namespace
 
-SaveFile::Opened SaveFile::Open(const fs::path& file, Existing existing) {
+SaveFile::Opened SaveFile::Open(const fs::path& file, Existing existing, const PrefsKeyFilter* filter,
+                                std::optional<Identity> resume) {
     Opened opened;
     std::error_code ec;
     const fs::path path = fs::absolute(file, ec);
@@ -162,12 +367,54 @@ SaveFile::Opened SaveFile::Open(const fs::path& file, Existing existing) {
     }
 
     bool isNew = true;
+    bool stampId = false;
     if (Exists(path)) {
+        // A folder, device or pipe is never a save and never moved: it is the player's, named by mistake.
+        const fs::file_status status = fs::status(path, ec);
+        if (!fs::is_regular_file(status)) {
+            opened.untouchable = true;
+            opened.failure = fs::is_directory(status) ? "it is a folder, not a file; it is left as it is"
+                                                      : "it is not a regular file; it is left as it is";
+            return opened;
+        }
         std::string reason;
         if (existing == Existing::Load) {
-            reason = Inspect(path, opened.loaded, isNew);
+            bool foreignWal = false;
+            Inspection found = Inspect(path, filter, foreignWal);
+            if (foreignWal) {
+                std::string error;
+                const fs::path wal = WithSuffix(path, "-wal");
+                const auto aside = MoveAside(wal, std::chrono::system_clock::now(), error);
+                if (aside) {
+                    std::error_code ignored;
+                    fs::remove(WithSuffix(path, "-shm"), ignored);  // an index of that -wal, nothing more
+                    opened.reports.push_back("save " + Quote(path) +
+                                             ": the -wal file next to it belongs to another database; moved "
+                                             "it to " +
+                                             Quote(*aside) + " and loaded the save without it");
+                    found = Inspect(path, filter, foreignWal);
+                }
+            }
+            switch (found.verdict) {
+                case Inspection::Verdict::Usable:
+                    opened.loaded = std::move(found.loaded);
+                    opened.source = IdentityOf(path);
+                    isNew = found.empty;
+                    stampId = found.stampId;
+                    break;
+                case Inspection::Verdict::Unreadable:
+                    opened.untouchable = true;
+                    opened.failure = found.reason + "; it is left as it is";
+                    return opened;
+                case Inspection::Verdict::NotASave:
+                    reason = found.reason;
+                    break;
+            }
+        } else if (existing == Existing::Resume && resume && IdentityOf(path) == resume) {
+            isNew = false;  // still the file the game loaded: write on in it
         } else {
-            reason = "it appeared after the game had started without it";
+            reason = existing == Existing::Resume ? "it replaced the save the game had loaded"
+                                                  : "it appeared while the game ran without a save";
         }
         if (!reason.empty()) {
             opened.loaded = {};
@@ -175,26 +422,37 @@ SaveFile::Opened SaveFile::Open(const fs::path& file, Existing existing) {
             std::string error;
             const auto aside = MoveAside(path, std::chrono::system_clock::now(), error);
             if (!aside) {
-                opened.failure =
-                    "it cannot be used (" + reason + ") and cannot be moved aside (" + error + ")";
+                opened.untouchable = true;
+                opened.failure = "it cannot be used (" + reason + ") and cannot be moved aside (" +
+                                 WhyNotWritable(path, error) + "); it is left as it is";
                 return opened;
             }
             opened.reports.push_back("save " + Quote(path) + " could not be used (" + reason +
                                      "); moved it to " + Quote(*aside) + " and started a new save");
         }
     }
-    if (opened.loaded.ignored > 0 || opened.loaded.clamped > 0) {
-        opened.reports.push_back("save " + Quote(path) + ": ignored " +
-                                 std::to_string(opened.loaded.ignored) +
-                                 " values that are not numbers and clamped " +
-                                 std::to_string(opened.loaded.clamped) + " out-of-range numbers");
+    if (std::string line = LoadReport(path, opened.loaded); !line.empty()) {
+        opened.reports.push_back(std::move(line));
     }
 
+    const bool made = !Exists(path);
+    bool companionsBefore[3];
+    for (int i = 0; i < 3; ++i) {
+        companionsBefore[i] = Exists(WithSuffix(path, kCompanions[i]));
+    }
     std::string error;
-    SqliteConnection db =
-        SqliteConnection::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, error);
-    if (!db || !Configure(db, isNew, error)) {
-        opened.failure = "cannot open it for writing (" + error + ")";
+    SqliteConnection db = SqliteConnection::Open(
+        path, SQLITE_OPEN_READWRITE | (made ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, error);
+    if (db && sqlite3_db_readonly(db.Get(), "main") == 1) {
+        error = "attempt to write a readonly database";  // SQLite fell back to reading only
+        db.Close();
+    }
+    if (!db || !Configure(db, isNew, stampId, error)) {
+        db.Close();
+        if (made) {
+            RemoveMade(path, companionsBefore);
+        }
+        opened.failure = WhyNotWritable(path, error);
         return opened;
     }
     opened.connection = std::move(db);

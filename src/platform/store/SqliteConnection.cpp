@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <utility>
 
 #include "platform/store/SqliteStatement.h"
@@ -41,6 +43,37 @@ SqliteConnection SqliteConnection::Open(const std::filesystem::path& file, int f
     return SqliteConnection(db);
 }
 
+SqliteConnection SqliteConnection::OpenImmutable(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    // Every byte but the unreserved ones is percent-encoded, so no path can add a parameter to the URI.
+    std::string uri = "file:";
+    for (const char c : absolute.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return {};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return SqliteConnection(db);
+}
+
 void SqliteConnection::Close() {
     if (_db) {
         sqlite3_close_v2(_db);
@@ -70,6 +103,10 @@ std::optional<std::int64_t> SqliteConnection::QueryInt(const char* sql, std::str
         return std::nullopt;
     }
     return statement.ColumnInt64(0);
+}
+
+int SqliteConnection::LastErrorCode() const {
+    return _db ? sqlite3_errcode(_db) & 0xFF : SQLITE_CANTOPEN;
 }
 
 std::string SqliteConnection::LastError() const {

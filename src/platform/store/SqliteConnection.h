@@ -23,6 +23,9 @@ public:
     /// in `error`. The path is made absolute first so a name starting with "file:" can never be read as a
     /// URI.
     static SqliteConnection Open(const std::filesystem::path& file, int flags, std::string& error);
+    /// Opens `file` read-only as a file nothing else changes: no lock, no -shm and no -wal are used, so it
+    /// reads on a full disk or in a read-only folder, but sees only what was checkpointed into the file.
+    static SqliteConnection OpenImmutable(const std::filesystem::path& file, std::string& error);
 
     sqlite3* Get() const { return _db; }
     explicit operator bool() const { return _db != nullptr; }
@@ -34,6 +37,8 @@ public:
     std::optional<std::int64_t> QueryInt(const char* sql, std::string& error);
     /// The connection's last error message.
     std::string LastError() const;
+    /// The primary result code of the last failed call (SQLITE_NOTADB, SQLITE_IOERR, ...).
+    int LastErrorCode() const;
 
 private:
     explicit SqliteConnection(sqlite3* db) : _db(db) {}

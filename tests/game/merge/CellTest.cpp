@@ -88,15 +88,17 @@ TEST_F(Seat, TheViewFollowsTheLevelUpToTheLastView) {
     EXPECT_EQ(ShownView(cell), 2);
 }
 
-TEST_F(Seat, LevelsAreReportedToTheAttractionInView) {
+TEST_F(Seat, LevelsAreReportedToTheAttractionTheSeatBelongsTo) {
     Store().SetInt(keys::OpenAttractionIndex, 1);
     Start();
     ASSERT_FALSE(HasFatalFailure());
     AttractionAt(0)->maxCellLevel = 0;
     AttractionAt(1)->maxCellLevel = 0;
+    ASSERT_EQ(Park()->CurrentAttractionIndex(), 0);
     CellAt(1, 0)->UpdateCellByLevel(3, false);
-    EXPECT_EQ(AttractionAt(0)->maxCellLevel, 3) << "the current attraction, not the owner";
-    EXPECT_EQ(AttractionAt(1)->maxCellLevel, 0);
+    EXPECT_EQ(AttractionAt(1)->maxCellLevel, 3) << "the owner, whichever attraction is in view";
+    EXPECT_EQ(AttractionAt(0)->maxCellLevel, 0);
+    EXPECT_EQ(CellAt(1, 0)->Owner(), AttractionAt(1));
 }
 
 TEST_F(Seat, DeactivateViewResetsTheSeatButKeepsItsRider) {

@@ -78,6 +78,20 @@ TEST_F(Door, AnEntryWhoseGuestIsGoneIsSkippedWithoutPlayingTheDoor) {
     EXPECT_EQ(toilet->QueueCount(), 0u);
 }
 
+TEST_F(Door, AQueuedGuestTakenIntoAMergeIsSkippedAndLeftInTheShow) {
+    ASSERT_FALSE(HasFatalFailure());
+    Queue();
+    Guest* merging = Queue();
+    Guest* next = Queue();
+    // Lent to a merge while it waited its turn (a merged guest walks before the door lets it out).
+    merging->isMerge = true;
+    ASSERT_TRUE(
+        StepUntil([&] { return next->IsActive(); }, 2 * static_cast<int>(design.clipLength / kFrame) + 20));
+    EXPECT_FALSE(merging->IsActive()) << "not pulled out of the show";
+    EXPECT_TRUE(merging->isMerge);
+    EXPECT_EQ(toilet->QueueCount(), 0u);
+}
+
 TEST_F(Door, ClosedOnAClosedEmptyToiletChangesNothing) {
     ASSERT_FALSE(HasFatalFailure());
     toilet->Closed();

@@ -162,6 +162,50 @@ TEST(PrefsStore, StoredValuesNoGameCouldWriteAreClampedOrIgnored) {
     EXPECT_EQ(reader.Int("Huge"), 9000000000LL);
 }
 
+// Three keys of a game: two ints and a float.
+class TwoIntsAndAFloat : public PrefsKeyFilter {
+public:
+    Type TypeOf(std::string_view key) const override {
+        return key == "Coins" || key == "Level" || key == "Hat" ? Type::Int
+               : key == "MainTimer"                             ? Type::Float
+                                                                : Type::None;
+    }
+};
+
+TEST(PrefsStore, WithAKeyFilterEachValueReadsAsItsKeysTypeAndUnknownKeysStayInTheFile) {
+    TempFolder folder;
+    const auto file = folder / "prefs.db";
+    PrefsStore::Open(file).reset();
+    testing::ExecOn(file,
+                    "INSERT INTO prefs VALUES('Coins', 5000.0);"  // a whole REAL on an int key: 5000
+                    "INSERT INTO prefs VALUES('Level', 2.5);"     // not a whole number: the default
+                    "INSERT INTO prefs VALUES('Hat', 'red');"     // text: the default
+                    "INSERT INTO prefs VALUES('MainTimer', 7);"   // an INTEGER on a float key: 7.0
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                    "INSERT INTO prefs SELECT 'junk ' || i, i FROM n;"  // keys no game writes
+                    "INSERT INTO prefs VALUES(x'00', 1);");             // not even text
+    TwoIntsAndAFloat filter;
+    ReportLog log;
+    auto store = PrefsStore::Open(file, log.Sink(), &filter);
+    EXPECT_EQ(store->GetInt("Coins", -1), 5000);
+    EXPECT_EQ(store->GetInt("Level", -1), -1);
+    EXPECT_EQ(store->GetInt("Hat", -1), -1);
+    EXPECT_EQ(store->GetFloat("MainTimer", -1.0f), 7.0f);
+    EXPECT_FALSE(store->HasKey("junk 1"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string& line = log.lines[0];
+    EXPECT_NE(line.find("ignored 2 values of the wrong type (\"Level\", \"Hat\")"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("skipped 1001 rows"), std::string::npos) << line;
+
+    store->SetInt("Coins", 1);
+    store.reset();
+    SaveReader reader(file);
+    EXPECT_EQ(reader.Int("Coins"), 1);
+    EXPECT_EQ(reader.Int("junk 1000"), 1000) << "rows the game does not know are left as they are";
+    EXPECT_EQ(reader.TypeOf("Hat"), "text");
+}
+
 TEST(PrefsStore, AnEmptyFileIsTakenAsANewSave) {
     TempFolder folder;
     const auto file = folder / "prefs.db";

@@ -55,12 +55,22 @@ const BadSave kBadSaves[] = {
      "another program"},
     {"our id but no prefs table",
      [](const fs::path& file) { ForeignDatabase(file, SaveFile::kApplicationId); }, "prefs table"},
-    {"a folder",
+    {"prefs without a unique key",
      [](const fs::path& file) {
-         fs::create_directories(file);
-         WriteFile(file / "inside.txt", "kept");
+         testing::ExecOn(file,
+                         "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('Coins', 9);"
+                         "PRAGMA application_id = " +
+                             std::to_string(SaveFile::kApplicationId));
      },
-     "folder"},
+     "no unique key on key"},
+    {"prefs as a view",
+     [](const fs::path& file) {
+         testing::ExecOn(file,
+                         "CREATE TABLE t(key TEXT PRIMARY KEY, value); INSERT INTO t VALUES('Coins', 9);"
+                         "CREATE VIEW prefs AS SELECT * FROM t; PRAGMA application_id = " +
+                             std::to_string(SaveFile::kApplicationId));
+     },
+     "view"},
     {"a save with a damaged page",
      [](const fs::path& file) {
          {
@@ -86,8 +96,7 @@ TEST_P(SaveFileBad, IsMovedAsideReportedInOneLineAndTheGameStartsFresh) {
     TempFolder folder;
     const fs::path file = folder / "prefs.db";
     GetParam().make(file);
-    const bool wasFolder = fs::is_directory(file);
-    const std::string original = wasFolder ? ReadFile(file / "inside.txt") : ReadFile(file);
+    const std::string original = ReadFile(file);
 
     ReportLog log;
     {
@@ -95,11 +104,13 @@ TEST_P(SaveFileBad, IsMovedAsideReportedInOneLineAndTheGameStartsFresh) {
         EXPECT_FALSE(store->HasKey("Coins"));
         EXPECT_FALSE(store->HasKey("BuyerLevel 1 0"));
         store->SetInt("Coins", 1);
+        store->EndFrame();
+        EXPECT_TRUE(store->Flush()) << "the new save takes writes";
     }
 
     const auto aside = AsideOf(file);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(wasFolder ? ReadFile(aside[0] / "inside.txt") : ReadFile(aside[0]), original);
+    EXPECT_EQ(ReadFile(aside[0]), original);
     ASSERT_EQ(log.lines.size(), 1u);
     const std::string& line = log.lines[0];
     EXPECT_EQ(line.find('\n'), std::string::npos);
