@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/HudBuilder.h"
+#include "content/HudReader.h"
 #include "content/MaterialReader.h"
 #include "content/ParkReader.h"
 #include "content/Reader.h"
@@ -75,6 +76,15 @@ void ReadGameFile(const Reader& root, GameContent& c) {
         game::LevelGuestInfo info;
         info.title = r.String("title", std::string(), true);
         info.level = r.Int("level", 0, 0, 1'000'000);
+        // The level of a record is its place in the list (the first is level 1); the number is a label
+        // that normalizing writes. A label that disagrees would be played as written, so it is named.
+        const int expected = static_cast<int>(c.tables.guestLevelsInfo.size()) + 1;
+        if (r.Has("level") && r.Value()["level"].is_number() &&
+            r.Value()["level"].get<double>() == info.level && info.level != expected) {
+            r.Fail("level", "is " + std::to_string(info.level) + ", but this record is guest level " +
+                                std::to_string(expected) +
+                                ": the labels are stale; run `parkloop content normalize " + r.File() + "`");
+        }
         info.price = r.Int("price", 0, 0, kMaxCoins);
         info.material = ReadMaterial(r.Member("material"));
         c.tables.guestLevelsInfo.push_back(info);
@@ -138,16 +148,27 @@ std::string ReadReference(const Reader& r, const std::string& key, bool required
 }
 
 WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
-                        std::vector<WidgetReference>& references) {
+                        std::vector<WidgetReference>& references, std::vector<PendingRef>& pending) {
     r.AllowOnly({"name", "element", "active", "anchorMin", "anchorMax", "pivot", "position", "size", "image",
-                 "text", "button", "controlButtons", "upgradeButton", "tutorialInfo", "children"});
+                 "text", "button", "slider", "fields", "animator", "controlButtons", "upgradeButton",
+                 "tutorialInfo", "children"});
     WidgetDesign w;
     w.name = r.String("name");
     if (!w.name.empty() && !names.insert(w.name).second)
-        r.Fail("name", "\"" + w.name + "\" is used twice");
+        r.Fail("name", Quoted(w.name) + " is used twice");
     w.element = r.String("element", std::string(), true);
-    if (!w.element.empty() && w.element != "UIElement" && w.element != "UIControlButtons")
-        r.Fail("element", "must be UIElement or UIControlButtons");
+    if (!w.element.empty() && w.element != "UIElement" && w.element != "UIControlButtons" &&
+        !IsHudElementKind(w.element))
+        r.Fail("element",
+               "must be UIElement, UIControlButtons or a HUD class of the game (UICoins, UIGameSpeed, ...)");
+    if (IsHudElementKind(w.element))
+        w.fields = ReadElementFields(r, w.element, pending);
+    else if (r.Has("fields"))
+        r.Fail("fields", "belong to a widget whose element is a HUD class of the game");
+    w.animator = r.String("animator", std::string(), true);
+    if (!w.animator.empty())
+        pending.push_back({r.File(), r.Path().empty() ? "animator" : r.Path() + ".animator", w.animator,
+                           RefNeeds::Controller});
     w.active = r.Bool("active", true);
     w.anchorMin = r.Vec2("anchorMin", glm::vec2(0.5f));
     w.anchorMax = r.Vec2("anchorMax", w.anchorMin);
@@ -175,7 +196,7 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
         w.hasButton = true;
         w.onClick = b.String("onClick", std::string(), true);
         if (!w.onClick.empty() && !IsKnownClickHandler(w.onClick)) {
-            b.Fail("onClick", "\"" + w.onClick + "\" is not a button handler of the game");
+            b.Fail("onClick", Quoted(w.onClick) + " is not a button handler of the game");
         }
         w.interactable = b.Bool("interactable", true);
         if (b.Has("key")) {
@@ -184,6 +205,13 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
             if (!key.empty() && !w.key)
                 b.Fail("key", "\"" + key + "\" is not a key name (for example 1, B, Space, F1)");
         }
+    }
+    if (r.Has("slider")) {
+        Reader sl = r.Member("slider");
+        sl.AllowOnly({"min", "max"});
+        w.hasSlider = true;
+        w.sliderMin = sl.Float("min", 0.0f);
+        w.sliderMax = sl.Float("max", 1.0f, w.sliderMin);
     }
     if (r.Has("controlButtons")) {
         Reader c = r.Member("controlButtons");
@@ -241,7 +269,7 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
         w.tutorialInfo.bobPeriod = t.Float("bobPeriod", 1.0f, 0.05f, 60.0f);
     }
     for (const Reader& child : r.Array("children", false))
-        w.children.push_back(ReadWidget(child, names, references));
+        w.children.push_back(ReadWidget(child, names, references, pending));
     return w;
 }
 
@@ -279,7 +307,7 @@ void CheckReferences(const std::vector<WidgetDesign>& widgets,
 }
 
 void ReadHudFile(const Reader& root, GameContent& c) {
-    root.AllowOnly({"referenceSize", "widgets", "stateViews"});
+    root.AllowOnly({"referenceSize", "widgets", "stateViews", "animators"});
     c.hud.referenceSize = root.Vec2("referenceSize", glm::vec2(1080.0f, 1920.0f));
     if (c.hud.referenceSize.x < 1.0f || c.hud.referenceSize.y < 1.0f) {
         root.Fail("referenceSize", "must be positive");
@@ -287,8 +315,12 @@ void ReadHudFile(const Reader& root, GameContent& c) {
     }
     std::set<std::string> names;
     std::vector<WidgetReference> references;
-    for (const Reader& r : root.Array("widgets")) c.hud.widgets.push_back(ReadWidget(r, names, references));
+    std::vector<PendingRef> pending;
+    for (const Reader& r : root.Array("widgets"))
+        c.hud.widgets.push_back(ReadWidget(r, names, references, pending));
     CheckReferences(c.hud.widgets, references);
+    ReadHudAnimators(root, c.hud);
+    CheckHudReferences(c.hud, pending, root.Diag());
 
     std::set<game::UIState> seen;
     for (const Reader& r : root.Array("stateViews")) {
@@ -309,7 +341,7 @@ void ReadHudFile(const Reader& root, GameContent& c) {
             }
             std::string name = e.Value().get<std::string>();
             if (!names.count(name))
-                e.Fail("names no widget called \"" + name + "\"");
+                e.Fail("names no widget called " + Quoted(name));
             view.activeElements.push_back(name);
         }
         c.hud.stateViews.push_back(view);
@@ -341,7 +373,7 @@ void CheckAcrossFiles(const std::filesystem::path& directory, GameContent& c, Di
                                    [&](const ParkDesign& p) { return p.name == level.park; });
             if (it == c.park.parks.end()) {
                 diagnostics.Error(levelsFile, std::string(key) + "[" + std::to_string(i) + "].park",
-                                  "names no park called \"" + level.park + "\" in " + parkFile);
+                                  "names no park called " + Quoted(level.park) + " in " + parkFile);
             } else {
                 level.parkIndex = static_cast<std::size_t>(it - c.park.parks.begin());
             }
@@ -364,6 +396,12 @@ void CheckAcrossFiles(const std::filesystem::path& directory, GameContent& c, Di
 }  // namespace
 
 std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory, Diagnostics& diagnostics) {
+    return LoadGameContent(directory, {}, diagnostics);
+}
+
+std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory,
+                                           const std::map<std::string, std::string>& texts,
+                                           Diagnostics& diagnostics) {
     GameContent c;
     c.directory = directory;
     struct File {
@@ -373,7 +411,9 @@ std::optional<GameContent> LoadGameContent(const std::filesystem::path& director
     for (const File& f : {File{"game.json", ReadGameFile}, File{"levels.json", ReadLevelsFile},
                           File{"hud.json", ReadHudFile}, File{"park.json", ReadParkFileInto}}) {
         std::string shown = (directory / f.name).string();
-        auto json = ReadJsonFile(shown, shown, diagnostics);
+        auto text = texts.find(f.name);
+        auto json = text != texts.end() ? ParseJsonDocument(text->second, shown, diagnostics)
+                                        : ReadJsonFile(shown, shown, diagnostics);
         if (!json)
             continue;
         Reader root(*json, shown, "", diagnostics);
