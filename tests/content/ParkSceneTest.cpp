@@ -113,6 +113,8 @@ TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate
     ASSERT_NE(Park(), nullptr);
     ASSERT_EQ(Park()->AttractionsList().size(), park.attractions.size());
     EXPECT_EQ(Park()->MaxAttractionCount, static_cast<int>(park.attractions.size()) - 1);
+    ASSERT_NE(game::GuestSpawner::Instance, nullptr);
+    EXPECT_EQ(game::GuestSpawner::Instance->MaxGuests, park.MaxGuests);
 
     for (std::size_t i = 0; i < park.attractions.size(); ++i) {
         const content::AttractionDesign& d = park.attractions[i];
