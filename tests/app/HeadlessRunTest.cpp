@@ -256,3 +256,47 @@ TEST_F(HeadlessRun, NormalizeRewritesLabelsInPlace) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(Slurp(dir / "broken.json"), "{ not json") << "an invalid file is left as it was";
 }
+
+TEST_F(HeadlessRun, ClickedMergesLeaveOneLevel2GuestAndOneLevel1SeatInTheSaveAndARunEndingMidShowKeepsIt) {
+    // Coins, three guests, two more seats; the guest merge once they are off the bus, the seat merge
+    // once the merged guest is back (the slowest route, the balloon, sets it down about 8 s after the
+    // press).
+    WriteFile("in.txt",
+              "3 key Space\n3.2 key Space\n4 click SpawnBuyer\n4.2 click SpawnBuyer\n4.4 click SpawnBuyer\n"
+              "9 click MergeStickmans\n10 click SpawnCell\n10.2 click SpawnCell\n20 click MergeCells\n");
+    const std::string input = " --input '" + (dir / "in.txt").string() + "'";
+    RunResult run = Parkloop("--headless --seconds 26 --seed 4 --save " + Save() + input);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.summary["merges_guests"], "1") << run.out;
+    EXPECT_EQ(run.summary["merges_cells"], "1") << run.out;
+    EXPECT_EQ(run.summary["guest_levels"], "2:1") << run.out;
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto stored = [db](const char* key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key=?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+        const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return value;
+    };
+    EXPECT_EQ(stored("BuyersCount 0"), 1);
+    EXPECT_EQ(stored("BuyerLevel 0 0"), 2);
+    EXPECT_EQ(stored("CellLevel 0 0"), 1);
+    EXPECT_EQ(stored("CellCreated 0 0"), 1);
+    EXPECT_EQ(stored("CellCreated 1 0"), 0);
+    EXPECT_EQ(stored("CellCreated 2 0"), 0);
+    sqlite3_close(db);
+
+    // The same clicks on a fresh save, the run ending a second after the guest merge's press: the show
+    // is completed before the run ends, and the save holds the merged guest.
+    for (const char* file : {"save.sqlite3", "save.sqlite3-wal", "save.sqlite3-shm"}) fs::remove(dir / file);
+    RunResult cut = Parkloop("--headless --seconds 10 --seed 4 --save " + Save() + input);
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_EQ(cut.summary["merges_guests"], "1") << cut.out;
+    EXPECT_EQ(cut.summary["guest_levels"], "2:1") << cut.out;
+    RunResult again = Parkloop("--headless --seconds 2 --save " + Save());
+    EXPECT_EQ(again.summary["guest_levels"], "2:1")
+        << "the restarted park has the merged guest: " << again.out;
+}

@@ -76,8 +76,10 @@ void Guest::TakeOwnParts() {
     _own = OwnParts{};
     _own.agent = _agent.Get();
     _own.collider = _collider.Get();
-    if (const platform::SceneObject* rayPoint = _rayPoint.Get())
+    if (const platform::SceneObject* rayPoint = _rayPoint.Get()) {
         _own.rayPoint = &rayPoint->GetTransform();
+        _own.rayPointIsChild = rayPoint->Parent() == &Object();
+    }
     _own.animator = _guestAnimator.Get();
     if (_own.animator) {
         _own.walkTrigger = _own.animator->TriggerIndex(WalkTrigger);
@@ -191,10 +193,12 @@ void Guest::TryQueue() {
         // Whether any of them hits is all that counts, so the guest met last frame is tried first (a
         // held guest's blocker is usually still there), then the ray that hit last.
         // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-        const glm::mat4& origin = rayPoint->LocalToWorld();
+        const glm::mat4& body = GetTransform().LocalToWorld();
+        const glm::mat4 origin =
+            _own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
         const glm::vec3 from(origin[3]);
         const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
-        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(GetTransform().LocalToWorld()[0]));
+        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
         const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
         const platform::Collider* self = _own.collider;
         if (_lastBlocker.IsValid()) {

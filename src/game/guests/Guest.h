@@ -200,6 +200,9 @@ private:
         platform::NavAgent* agent = nullptr;
         platform::Collider* collider = nullptr;
         const platform::Transform* rayPoint = nullptr;
+        /// The ray point hangs straight under the guest, so its world matrix is the guest's times its
+        /// local one, worked out without touching the point's cached world pose.
+        bool rayPointIsChild = false;
         GuestAnimator* animator = nullptr;
         /// The animator's "Walk" and "Idle" triggers (-1: the graph has none of that name).
         int walkTrigger = -1;

@@ -25,6 +25,11 @@ void UIControlButtons::OnCreate() {
     HudHooks& hud = Hud(GetWorld());
     hud.TryCanMerge.Set([this] { TryCanMerge(); });
     hud.UpdateButtons.Set([this] { UpdateButtons(); });
+    // A merge has ended: the merge-seats button may be pressable again.
+    hud.UpdateMergeCellsButton.Set([this] {
+        if (UIButtonUpgrade* button = GetButtonByType(Type::UBT_MERGECELL))
+            button->UpdateButtonInteractable();
+    });
 }
 
 void UIControlButtons::OnDestroy() {
@@ -32,6 +37,7 @@ void UIControlButtons::OnDestroy() {
         HudHooks& hud = Hud(GetWorld());
         hud.TryCanMerge.Clear();
         hud.UpdateButtons.Clear();
+        hud.UpdateMergeCellsButton.Clear();
     }
     platform::ClearInstance(Instance, this);
 }

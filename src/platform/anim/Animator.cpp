@@ -215,19 +215,26 @@ void Animator::Advance(double now, const Frustum* view) {
         // Round again: a transition due now (an exit time just reached, a trigger an event set) is
         // taken in this frame; with no time left the loop then ends.
     }
+    if (_world->PosedObjectsLost() != _bindingsChecked)
+        CheckBindings();
     _posed = Seen(view);
     ApplyPose(_posed, true);
 }
 
 void Animator::SetCulling(SceneObject* view, float radius) {
     _cullView = Ref<SceneObject>(view);
+    _cullObject = nullptr;
     _cullRadius = radius > 0.0f ? radius : 0.0f;
+    if (_world && view) {  // created already: otherwise OnCreate takes the view
+        _world->MarkPosed(*view);
+        _cullObject = view;
+    }
 }
 
 bool Animator::Seen(const Frustum* view) const {
     if (!_cullView.WasSet())
         return true;
-    const SceneObject* figure = _cullView.Get();
+    const SceneObject* figure = _cullObject;
     if (!figure || !figure->ActiveInHierarchy())
         return false;
     return !view || view->IntersectsSphere(GetTransform().Position(), _cullRadius);
@@ -410,9 +417,7 @@ void Animator::ApplyPose(bool transforms, bool switches) {
 // Bindings and handlers.
 // ---------------------------------------------------------------------------------------------
 const std::vector<Animator::Binding>& Animator::Bindings(int clip) {
-    World& world = GetWorld();
-    if (world.PosedObjectsLost() != _bindingsChecked)
-        CheckBindings();
+    World& world = *_world;
     if (!_bound[clip]) {
         std::vector<Binding>& list = _bindings[clip];
         std::vector<Ref<SceneObject>>& refs = _bindingRefs[clip];
@@ -433,7 +438,8 @@ const std::vector<Animator::Binding>& Animator::Bindings(int clip) {
 void Animator::CheckBindings() {
     // Some object that an animator poses was destroyed: whichever of ours are gone are dropped, so no
     // binding outlives its object (whose memory goes at the end of the frame).
-    _bindingsChecked = GetWorld().PosedObjectsLost();
+    _bindingsChecked = _world->PosedObjectsLost();
+    _cullObject = _cullView.Get();
     for (std::size_t c = 0; c < _bindings.size(); ++c) {
         if (!_bound[c])
             continue;
@@ -501,7 +507,10 @@ void Animator::Off(std::string_view name) {
 // Life.
 // ---------------------------------------------------------------------------------------------
 void Animator::OnCreate() {
-    _bindingsChecked = GetWorld().PosedObjectsLost();
+    _world = &GetWorld();
+    if (SceneObject* view = _cullView.Get())
+        _world->MarkPosed(*view);
+    CheckBindings();
     _system = &GetWorld().GetSystem<AnimatorSystem>();
     _system->Add(*this);
     _clock = Now();

@@ -165,7 +165,10 @@ private:
     /// World::PosedObjectsLost when the bindings were last checked.
     std::uint64_t _bindingsChecked = 0;
     Ref<SceneObject> _cullView;
+    /// The same view, straight (marked posed, so that its destruction is noticed like a track's).
+    SceneObject* _cullObject = nullptr;
     float _cullRadius = 0.0f;
+    World* _world = nullptr;
     bool _posed = false;
     std::deque<Handler> _handlers;  // a deque: a handler may register another while it runs
     int _dispatching = 0;

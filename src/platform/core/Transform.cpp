@@ -40,7 +40,15 @@ void Transform::Invalidate() {
     if (_dirty)
         return;  // children of a dirty transform are dirty already
     _dirty = true;
+    if (!_childClean)
+        return;  // nor has any child been brought up to date since they were last made dirty
+    _childClean = false;
     for (SceneObject* child : _owner->Children()) child->GetTransform().Invalidate();
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    return glm::translate(glm::mat4(1.0f), _position) * glm::toMat4(_rotation) *
+           glm::scale(glm::mat4(1.0f), _scale);
 }
 
 void Transform::CopyLocalFrom(const Transform& other) {
@@ -52,12 +60,12 @@ void Transform::CopyLocalFrom(const Transform& other) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _position) * glm::toMat4(_rotation) *
-                          glm::scale(glm::mat4(1.0f), _scale);
+        const glm::mat4 local = LocalMatrix();
         SceneObject* parent = _owner->Parent();
         if (parent) {
             const Transform& p = parent->GetTransform();
             _localToWorld = p.LocalToWorld() * local;
+            p._childClean = true;
             _worldRotation = p._worldRotation * _rotation;
             _worldScale = p._worldScale * _scale;
         } else {

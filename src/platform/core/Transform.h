@@ -40,6 +40,10 @@ public:
     void LookAt(glm::vec3 target);
 
     const glm::mat4& LocalToWorld() const;
+    /// The local pose as a matrix (translation x rotation x scale): what LocalToWorld multiplies onto
+    /// the parent's, so parent.LocalToWorld() * child.LocalMatrix() is the child's world matrix to the
+    /// bit, without making the child's cache up to date.
+    glm::mat4 LocalMatrix() const;
     const glm::mat4& WorldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
@@ -62,6 +66,9 @@ private:
     mutable glm::vec3 _worldScale{1.0f};
     mutable bool _dirty = true;
     mutable bool _inverseDirty = true;  // children set world positions through it every frame
+    /// Some child has brought its world pose up to date since the last Invalidate walked the children;
+    /// while it is clear every child is dirty, and a moving object does not visit them.
+    mutable bool _childClean = false;
 };
 
 }  // namespace platform
