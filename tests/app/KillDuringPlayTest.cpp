@@ -39,7 +39,8 @@ unsigned long EnvNumber(const char* name, unsigned long fallback) {
     return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
 }
 
-// What a killed run left, read through a read-only connection so the -wal stays for the next start.
+// What a killed run left, read from a copy of the save and its -wal and -shm, so the next start finds the
+// files exactly as the kill left them and has to recover them itself.
 struct SaveState {
     std::string integrity;
     long long applicationId = -1;
@@ -58,10 +59,18 @@ std::optional<long long> IntOf(sqlite3* db, const char* key) {
     return value;
 }
 
-SaveState ReadSave(const fs::path& file) {
+SaveState ReadSave(const fs::path& save, const fs::path& scratch) {
     SaveState state;
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const fs::path file = scratch / "copy.sqlite3";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path from = fs::path(save) += suffix;
+        if (fs::exists(from))
+            fs::copy_file(from, fs::path(file) += suffix);
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         state.integrity = sqlite3_errmsg(db);
         sqlite3_close(db);
         return state;
@@ -139,10 +148,17 @@ protected:
                     (dir / "buy.txt").c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
+        // Waits for the moment, or for the game to end on its own before it.
+        const auto end = std::chrono::steady_clock::now() + delay;
         int status = 0;
-        ::waitpid(child, &status, 0);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         return WIFSIGNALED(status);
     }
 };
@@ -151,7 +167,13 @@ TEST_F(KillDuringPlay, EveryKilledRunLeavesASoundSaveWhoseCoinsMatchWhatWasBough
     const unsigned long runs = EnvNumber("PARKLOOP_KILL_RUNS", 50);
     const unsigned long seed = EnvNumber("PARKLOOP_KILL_SEED", 20261225);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    std::uniform_int_distribution<int> moment(5, 200);
+    // The moments spread over one whole run, however fast this build plays (a sanitizer build is slower).
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_FALSE(RunAndKill(dir / "whole-run.sqlite3", std::chrono::seconds(60), 0))
+        << "one run ends on its own";
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::uniform_int_distribution<int> moment(2, static_cast<int>(whole.count() * 9 / 10) + 2);
     const game::UpgradeInfo& guest = design.tables.UpgradeButtons.at(0);
     const game::UpgradeInfo& seat = design.tables.AttractionsInfo.at(0).UpgradeButtons.at(0);
     ASSERT_EQ(guest.upgradeButtonType, game::UpgradeButtonType::UBT_MAN);
@@ -172,10 +194,12 @@ TEST_F(KillDuringPlay, EveryKilledRunLeavesASoundSaveWhoseCoinsMatchWhatWasBough
         const std::string err = Slurp(dir / "stderr.txt");
         EXPECT_EQ(err.find("could not be used"), std::string::npos) << err;
         EXPECT_EQ(err.find("moved it"), std::string::npos) << err;
+        EXPECT_EQ(err.find("left as it is"), std::string::npos) << err;
+        EXPECT_EQ(err.find("cannot save"), std::string::npos) << err;
         if (!fs::exists(save)) {
             continue;  // killed before the save was made
         }
-        const SaveState state = ReadSave(save);
+        const SaveState state = ReadSave(save, dir / "check");
         ASSERT_EQ(state.integrity, "ok");
         if (!state.coins) {
             // Killed before the first commit: nothing bought either.
