@@ -259,6 +259,18 @@ Inspection Inspect(const fs::path& file, const PrefsKeyFilter* filter, bool& for
     // -shm in memory instead. Not while another program holds a lock or a rollback journal is pending: the
     // file itself may be half written then. And this second look can only find a save, never condemn one.
     const bool locked = first.code == SQLITE_BUSY || first.code == SQLITE_LOCKED;
+    const bool writable = access(file.c_str(), W_OK) == 0 && access(file.parent_path().c_str(), W_OK) == 0;
+    if (first.code == SQLITE_READONLY && writable) {
+        // A crash left a journal to roll back or a WAL index to rebuild, which a read-only connection may
+        // not do. A read-write one does what any SQLite program does on opening: restores the last commit.
+        SqliteConnection db = SqliteConnection::Open(file, SQLITE_OPEN_READWRITE, error);
+        if (db) {
+            Inspection second = Read(db, filter);
+            if (second.verdict != Inspection::Verdict::Unreadable) {
+                return second;
+            }
+        }
+    }
     if (locked || hotJournal) {
         first.reason = WhyNotReadable(file, first.code, first.reason);
         return first;
