@@ -1,6 +1,6 @@
 // Kills the real game with SIGKILL at random moments while a script buys guests and seats, then checks the
 // save as the next start would find it: a sound database, and coins that match exactly what was bought.
-// PARKLOOP_KILL_RUNS sets the number of runs (default 50, 8 in a sanitizer build) and PARKLOOP_KILL_SEED
+// PARKLOOP_KILL_RUNS sets the number of runs (default 50, 5 in a sanitizer build) and PARKLOOP_KILL_SEED
 // the moments' seed; scripts/kill-test.sh runs many more.
 #include <gtest/gtest.h>
 
@@ -37,10 +37,10 @@ std::string Slurp(const fs::path& p) {
 
 // A sanitizer build plays about ten times slower: fewer runs keep the suite's time the same.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned long kDefaultRuns = 8;
+constexpr unsigned long kDefaultRuns = 5;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr unsigned long kDefaultRuns = 8;
+constexpr unsigned long kDefaultRuns = 5;
 #else
 constexpr unsigned long kDefaultRuns = 50;
 #endif
@@ -134,11 +134,11 @@ protected:
         design = std::move(*loaded);
 
         std::ofstream script(dir / "buy.txt");
-        // One purchase of each a game second, from the end of the loading screen: spread over the run, so
-        // that the writer's commits (five a second of real time) fall among them.
+        // One purchase of each every four game seconds from the end of the loading screen, spread over a
+        // run long enough (in real time too) for several of the writer's commits, five a second.
         for (int step = 0; step < 145; ++step) {
-            const double at = 1.2 + step;
-            script << at << " click SpawnBuyer\n" << at + 0.5 << " click SpawnCell\n";
+            const double at = 1.2 + 4 * step;
+            script << at << " click SpawnBuyer\n" << at + 2 << " click SpawnCell\n";
         }
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -153,7 +153,7 @@ protected:
     /// Starts the game on `save`, kills it after `delay` (unless it ended before), and says whether it was
     /// killed.
     bool RunAndKill(const fs::path& save, std::chrono::milliseconds delay, int run,
-                    const char* seconds = "150") {
+                    const char* seconds = "600") {
         const std::string seed = std::to_string(run);
         const fs::path err = dir / "stderr.txt";
         const pid_t child = ::fork();
@@ -195,7 +195,7 @@ TEST_F(KillDuringPlay, EveryKilledRunLeavesASoundSaveWhoseCoinsMatchWhatWasBough
                 .count());
     };
     const int start = timed("1");
-    const int whole = timed("150");
+    const int whole = timed("600");
     std::uniform_int_distribution<int> moment(start / 2 + 1, std::max(start + 1, whole * 9 / 10));
     const game::UpgradeInfo& guest = design.tables.UpgradeButtons.at(0);
     const game::UpgradeInfo& seat = design.tables.AttractionsInfo.at(0).UpgradeButtons.at(0);
