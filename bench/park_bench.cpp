@@ -15,6 +15,7 @@
 #include "game/guests/GuestSpawner.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
+#include "platform/anim/Animator.h"
 #include "platform/store/PrefsStore.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct Park {
     fs::path dir;
     std::unique_ptr<app::GameSession> session;
 
-    explicit Park(int openIndex, int savedGuests = 0) {
+    explicit Park(int openIndex, int savedGuests = 0, int threads = 1) {
         dir = fs::temp_directory_path() / ("parkloop-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -39,8 +40,10 @@ struct Park {
         }
         content::Diagnostics d;
         auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
-        session = std::make_unique<app::GameSession>(app::Options{}, std::move(*c), std::nullopt,
-                                                     dir / "save.sqlite3");
+        app::Options options;
+        options.threads = threads;  // the single-core figures unless a benchmark says otherwise
+        session =
+            std::make_unique<app::GameSession>(options, std::move(*c), std::nullopt, dir / "save.sqlite3");
     }
     ~Park() {
         session.reset();
@@ -97,9 +100,9 @@ BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // A crowd walking and queueing in the default park with every ride open: the saved guests are called
 // off the bus at once (instead of one by one) and the frames after they have spread are timed.
-void BM_CrowdFrame(benchmark::State& state) {
+void CrowdFrame(benchmark::State& state, int threads) {
     const int guests = static_cast<int>(state.range(0));
-    Park park(10, guests);
+    Park park(10, guests, threads);
     park.StartGame();
     // Spread over the park (all at the bus stop would put every guest in one cell of the ray grid), each
     // starting near an entrance and heading for its next ride.
@@ -131,19 +134,41 @@ void BM_CrowdFrame(benchmark::State& state) {
     // process on a shared machine moves the mean, hardly the median).
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames.empty() ? 0.0 : 1e3 * frames[frames.size() / 2];
-    int active = 0, riding = 0;
+    int active = 0, riding = 0, posed = 0;
     for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
         active += g && g->IsActive();
         riding += g && g->CurrentCell();
+        const auto* animator = g ? g->GetComponent<platform::Animator>() : nullptr;
+        posed += animator && animator->WasPosed();
     }
+    state.counters["posed"] = posed;
     state.counters["guests"] = guests;
+    state.counters["threads"] = threads;
     state.counters["active"] = active;
     state.counters["riding"] = riding;
+}
+void BM_CrowdFrame(benchmark::State& state) {
+    CrowdFrame(state, 1);
 }
 BENCHMARK(BM_CrowdFrame)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+
+// The same frames with the crowd's pure work (posing, navigation moves) shared by range(1) threads.
+void BM_CrowdFrameThreaded(benchmark::State& state) {
+    CrowdFrame(state, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_CrowdFrameThreaded)
+    ->ArgNames({"guests", "threads"})
+    ->Args({5000, 1})
+    ->Args({5000, 2})
+    ->Args({5000, 4})
+    ->Args({5000, 8})
+    ->Args({10000, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
