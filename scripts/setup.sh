@@ -3,6 +3,13 @@
 # As root it uses apt-get; otherwise it prints the exact command to run and stops.
 set -euo pipefail
 
+# `setup.sh --fuzz` also installs clang and its sanitizer and libFuzzer runtimes (for scripts/fuzz.sh);
+# the normal build does not need them.
+fuzz=0
+if [ "${1:-}" = "--fuzz" ]; then
+  fuzz=1
+fi
+
 packages=(
   build-essential cmake pkg-config git
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev librecast-dev
@@ -10,6 +17,9 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
   xvfb xauth
 )
+if [ "$fuzz" -eq 1 ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/WidgetClick.h"
+#include "content/TextFile.h"
 #include "platform/core/World.h"
 
 namespace app {
@@ -51,7 +51,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         if (timeText.empty() || end != timeText.c_str() + timeText.size() || errno != 0 ||
             !std::isfinite(t) || t < 0.0) {
             diagnostics.Error(fileName, where,
-                              "'" + timeText +
+                              "'" + content::Excerpt(timeText) +
                                   "' is not a time in game seconds (expected '<seconds> key <NAME>' or "
                                   "'<seconds> click <widget name>')");
             ok = false;
@@ -63,8 +63,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
         if (verb == "key") {
             auto key = platform::KeyFromName(rest);
             if (rest.empty() || rest.find(' ') != std::string::npos || !key) {
-                diagnostics.Error(fileName, where,
-                                  "'" + rest + "' is not a key name (for example C, Space, F12)");
+                diagnostics.Error(
+                    fileName, where,
+                    "'" + content::Excerpt(rest) + "' is not a key name (for example C, Space, F12)");
                 ok = false;
                 continue;
             }
@@ -78,7 +79,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
             e.isClick = true;
             e.widget = rest;
         } else {
-            diagnostics.Error(fileName, where, "'" + verb + "' is not an event (expected key or click)");
+            diagnostics.Error(fileName, where,
+                              "'" + content::Excerpt(verb) + "' is not an event (expected key or click)");
             ok = false;
             continue;
         }
@@ -93,14 +95,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file,
                                              content::Diagnostics& diagnostics) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        diagnostics.Error(file.string(), "", "cannot be read (missing or not readable)");
+    std::optional<std::string> text = content::ReadTextFile(file, file.string(), diagnostics);
+    if (!text)
         return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), file.string(), diagnostics);
+    return Parse(*text, file.string(), diagnostics);
 }
 
 void InputScript::Deliver(platform::World& world, double now) {
@@ -111,7 +109,7 @@ void InputScript::Deliver(platform::World& world, double now) {
             world.GetInput().PressKey(e.key);
         } else if (!ClickWidget(world, e.widget)) {
             std::cerr << "parkloop: " << _fileName << ": line " << e.line << ": no active widget named '"
-                      << e.widget << "' at " << now << " s; click skipped\n";
+                      << content::Excerpt(e.widget) << "' at " << now << " s; click skipped\n";
         }
     }
 }

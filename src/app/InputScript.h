@@ -24,9 +24,12 @@ struct ScriptedEvent {
 
 class InputScript {
 public:
-    /// Parses the text of a script; every malformed line is reported with its line number.
+    /// Parses the text of a script; malformed lines are reported with their line numbers (the first
+    /// content::Diagnostics::MaxLinesPerFile, then a count of the rest), quoting at most
+    /// content::MaxQuotedChars characters of a bad word.
     static std::optional<InputScript> Parse(const std::string& text, const std::string& fileName,
                                             content::Diagnostics& diagnostics);
+    /// Reads a script of at most content::MaxTextFileBytes (so --input /dev/zero is refused) and parses it.
     static std::optional<InputScript> Load(const std::filesystem::path& file,
                                            content::Diagnostics& diagnostics);
 

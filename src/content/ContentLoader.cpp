@@ -75,6 +75,15 @@ void ReadGameFile(const Reader& root, GameContent& c) {
         game::LevelGuestInfo info;
         info.title = r.String("title", std::string(), true);
         info.level = r.Int("level", 0, 0, 1'000'000);
+        // The level of a record is its place in the list (the first is level 1); the number is a label
+        // that normalizing writes. A label that disagrees would be played as written, so it is named.
+        const int expected = static_cast<int>(c.tables.guestLevelsInfo.size()) + 1;
+        if (r.Has("level") && r.Value()["level"].is_number() &&
+            r.Value()["level"].get<double>() == info.level && info.level != expected) {
+            r.Fail("level", "is " + std::to_string(info.level) + ", but this record is guest level " +
+                                std::to_string(expected) +
+                                ": the labels are stale; run `parkloop content normalize " + r.File() + "`");
+        }
         info.price = r.Int("price", 0, 0, kMaxCoins);
         info.material = ReadMaterial(r.Member("material"));
         c.tables.guestLevelsInfo.push_back(info);
@@ -144,7 +153,7 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
     WidgetDesign w;
     w.name = r.String("name");
     if (!w.name.empty() && !names.insert(w.name).second)
-        r.Fail("name", "\"" + w.name + "\" is used twice");
+        r.Fail("name", Quoted(w.name) + " is used twice");
     w.element = r.String("element", std::string(), true);
     if (!w.element.empty() && w.element != "UIElement" && w.element != "UIControlButtons")
         r.Fail("element", "must be UIElement or UIControlButtons");
@@ -175,7 +184,7 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
         w.hasButton = true;
         w.onClick = b.String("onClick", std::string(), true);
         if (!w.onClick.empty() && !IsKnownClickHandler(w.onClick)) {
-            b.Fail("onClick", "\"" + w.onClick + "\" is not a button handler of the game");
+            b.Fail("onClick", Quoted(w.onClick) + " is not a button handler of the game");
         }
         w.interactable = b.Bool("interactable", true);
         if (b.Has("key")) {
@@ -309,7 +318,7 @@ void ReadHudFile(const Reader& root, GameContent& c) {
             }
             std::string name = e.Value().get<std::string>();
             if (!names.count(name))
-                e.Fail("names no widget called \"" + name + "\"");
+                e.Fail("names no widget called " + Quoted(name));
             view.activeElements.push_back(name);
         }
         c.hud.stateViews.push_back(view);
@@ -341,7 +350,7 @@ void CheckAcrossFiles(const std::filesystem::path& directory, GameContent& c, Di
                                    [&](const ParkDesign& p) { return p.name == level.park; });
             if (it == c.park.parks.end()) {
                 diagnostics.Error(levelsFile, std::string(key) + "[" + std::to_string(i) + "].park",
-                                  "names no park called \"" + level.park + "\" in " + parkFile);
+                                  "names no park called " + Quoted(level.park) + " in " + parkFile);
             } else {
                 level.parkIndex = static_cast<std::size_t>(it - c.park.parks.begin());
             }
@@ -364,6 +373,12 @@ void CheckAcrossFiles(const std::filesystem::path& directory, GameContent& c, Di
 }  // namespace
 
 std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory, Diagnostics& diagnostics) {
+    return LoadGameContent(directory, {}, diagnostics);
+}
+
+std::optional<GameContent> LoadGameContent(const std::filesystem::path& directory,
+                                           const std::map<std::string, std::string>& texts,
+                                           Diagnostics& diagnostics) {
     GameContent c;
     c.directory = directory;
     struct File {
@@ -373,7 +388,9 @@ std::optional<GameContent> LoadGameContent(const std::filesystem::path& director
     for (const File& f : {File{"game.json", ReadGameFile}, File{"levels.json", ReadLevelsFile},
                           File{"hud.json", ReadHudFile}, File{"park.json", ReadParkFileInto}}) {
         std::string shown = (directory / f.name).string();
-        auto json = ReadJsonFile(shown, shown, diagnostics);
+        auto text = texts.find(f.name);
+        auto json = text != texts.end() ? ParseJsonDocument(text->second, shown, diagnostics)
+                                        : ReadJsonFile(shown, shown, diagnostics);
         if (!json)
             continue;
         Reader root(*json, shown, "", diagnostics);

@@ -1,8 +1,11 @@
 #include "content/Normalize.h"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <optional>
+
+#include "content/Diagnostics.h"
+#include "content/JsonText.h"
+#include "content/ReplaceFile.h"
+#include "content/TextFile.h"
 
 #include "game/core/GameData.h"
 #include "game/core/UIState.h"
@@ -85,51 +88,46 @@ int NormalizeLabels(Json& doc) {
 
 NormalizeResult NormalizeFile(const std::filesystem::path& file) {
     NormalizeResult result;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        result.message = file.string() + ": cannot be read (missing or not readable)";
+    Diagnostics diagnostics;
+    std::optional<std::string> text = ReadTextFile(file, file.string(), diagnostics);
+    if (!text) {
+        result.message = diagnostics.Lines().front() + "; left unchanged";
         return result;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    in.close();
-    Json doc;
-    try {
-        doc = Json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        result.message = file.string() + ": is not valid JSON (" + e.what() + "); left unchanged";
+    JsonTextError error;
+    std::optional<Json> parsed = ParseJsonText<Json>(*text, error);
+    if (!parsed) {
+        result.message = file.string() + ": " + (error.where.empty() ? "" : error.where + ": ") + error.rule +
+                         "; left unchanged";
         return result;
     }
+    Json& doc = *parsed;
     if (!doc.is_object() || !(doc.contains("gameData") || doc.contains("AttractionsInfo") ||
                               doc.contains("guestLevelsInfo") || doc.contains("stateViews"))) {
         result.message = file.string() + ": has no design tables or screen states to label; left unchanged";
         return result;
     }
     result.changed = NormalizeLabels(doc);
+    std::string notes;
     if (result.changed > 0) {
-        std::filesystem::path temp = file;
-        temp += ".normalize-tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << doc.dump(2) << "\n";
-            if (!out) {
-                std::error_code ec;
-                std::filesystem::remove(temp, ec);
-                result.message = file.string() + ": could not write the new labels; left unchanged";
-                return result;
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, file, ec);
-        if (ec) {
-            std::filesystem::remove(temp, ec);
+        std::string text;
+        try {
+            text = doc.dump(2) + "\n";
+        } catch (const nlohmann::json::exception& e) {
             result.message =
-                file.string() + ": could not replace the file (" + ec.message() + "); left unchanged";
+                file.string() + ": could not write the new labels (" + e.what() + "); left unchanged";
             return result;
         }
+        ReplaceResult written = ReplaceFile(file, text);
+        if (!written.ok) {
+            result.message =
+                file.string() + ": could not write the new labels (" + written.error + "); left unchanged";
+            return result;
+        }
+        notes = written.notes;
     }
     result.ok = true;
-    result.message = file.string() + ": " + std::to_string(result.changed) + " label(s) updated";
+    result.message = file.string() + ": " + std::to_string(result.changed) + " label(s) updated" + notes;
     return result;
 }
 

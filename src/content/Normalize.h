@@ -17,8 +17,9 @@ struct NormalizeResult {
 /// screen-state records, wherever the document has them. Returns how many values changed.
 int NormalizeLabels(nlohmann::ordered_json& doc);
 
-/// Reads `file`, normalizes it and writes it back through a temporary file renamed over the original,
-/// so a failure leaves the original as it was. An unreadable or invalid file is left untouched.
+/// Reads `file` (bounded like every content file), normalizes it and writes it back with ReplaceFile, so
+/// a failure at any step leaves the original as it was and is reported with ok false. An unreadable or
+/// invalid file is left untouched.
 NormalizeResult NormalizeFile(const std::filesystem::path& file);
 
 }  // namespace content

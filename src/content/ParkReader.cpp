@@ -23,10 +23,6 @@ using nlohmann::json;
 
 const char* const kKinds[] = {"carousel", "ferrisWheel", "coaster", "swingShip", "dropTower"};
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
 /// Copies of a part or seat: in a row, each `step` further on (a fence, a train of cars), or on a ring:
 /// `count` places on a circle of `radius` around `axis`, over `arc` degrees from `startAngle`, each
 /// turned with the ring when `turn` (a carousel's horses) or kept upright (a wheel's gondolas).
@@ -683,7 +679,7 @@ private:
             if (materials.IsObject()) {
                 for (auto it = materials.Value().begin(); it != materials.Value().end(); ++it) {
                     if (!used.count(it.key())) {
-                        materials.Fail(it.key(), "the seat model has no slot @" + it.key());
+                        materials.Fail(it.key(), "the seat model has no slot @" + Excerpt(it.key()));
                         continue;
                     }
                     platform::Material m;

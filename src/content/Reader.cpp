@@ -1,9 +1,11 @@
 #include "content/Reader.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
+
+#include "content/JsonText.h"
+#include "content/TextFile.h"
 
 namespace content {
 
@@ -36,6 +38,7 @@ Reader Reader::Member(const std::string& key, bool required) const {
     const nlohmann::json* v = Find(key, required, false);
     if (v && !v->is_object()) {
         Fail(key, "must be an object, not " + TypeName(*v));
+        v = nullptr;  // reported once here; its members then read as missing without more lines
     }
     return Reader(v ? *v : Null(), _file, Join(key), *_diag);
 }
@@ -51,13 +54,19 @@ std::vector<Reader> Reader::Array(const std::string& key, bool required) const {
     }
     for (std::size_t i = 0; i < v->size(); ++i) {
         out.emplace_back((*v)[i], _file, Join(key) + "[" + std::to_string(i) + "]", *_diag);
+        out.back()._element = true;
     }
     return out;
 }
 
 void Reader::AllowOnly(std::initializer_list<const char*> known) const {
-    if (!_value->is_object())
+    if (!_value->is_object()) {
+        // A list element read as a record is checked here, where its reader first asks for members; a
+        // missing or mistyped member was reported where it was looked up.
+        if (_element)
+            Fail("must be an object, not " + TypeName(*_value));
         return;
+    }
     std::set<std::string> names(known.begin(), known.end());
     for (auto it = _value->begin(); it != _value->end(); ++it) {
         if (!names.count(it.key()))
@@ -202,32 +211,21 @@ glm::vec4 Reader::Color(const std::string& key, std::optional<glm::vec4> fallbac
     return {(*n)[0], (*n)[1], (*n)[2], n->size() == 4 ? (*n)[3] : 1.0f};
 }
 
+std::optional<nlohmann::json> ParseJsonDocument(const std::string& text, const std::string& shownName,
+                                                Diagnostics& diagnostics) {
+    JsonTextError error;
+    std::optional<nlohmann::json> doc = ParseJsonText<nlohmann::json>(text, error);
+    if (!doc)
+        diagnostics.Error(shownName, error.where, error.rule);
+    return doc;
+}
+
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, const std::string& shownName,
                                            Diagnostics& diagnostics) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        diagnostics.Error(shownName, "", "cannot be read (missing or not readable)");
+    std::optional<std::string> text = ReadTextFile(path, shownName, diagnostics);
+    if (!text)
         return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        diagnostics.Error(shownName, "line " + std::to_string(line) + ", column " + std::to_string(col),
-                          "is not valid JSON");
-        return std::nullopt;
-    }
+    return ParseJsonDocument(*text, shownName, diagnostics);
 }
 
 }  // namespace content

@@ -36,6 +36,7 @@ public:
     /// The array member `key`, one Reader per element; a missing one reads as empty.
     std::vector<Reader> Array(const std::string& key, bool required = true) const;
     /// Checks that every member of this object is one of `known`, so a misspelt key is not silently ignored.
+    /// On an element of a list that is not an object (`"levels": [-1]`) it reports that instead.
     void AllowOnly(std::initializer_list<const char*> known) const;
 
     int Int(const std::string& key, std::optional<int> fallback = std::nullopt,
@@ -52,7 +53,10 @@ public:
     glm::vec4 Color(const std::string& key, std::optional<glm::vec4> fallback = std::nullopt) const;
 
 private:
-    std::string Join(const std::string& key) const { return _path.empty() ? key : _path + "." + key; }
+    /// The path of `key` below this value; a key from the file is quoted at most MaxQuotedChars long.
+    std::string Join(const std::string& key) const {
+        return _path.empty() ? Excerpt(key) : _path + "." + Excerpt(key);
+    }
     const nlohmann::json* Find(const std::string& key, bool required, bool hasFallback) const;
     std::optional<std::vector<float>> Numbers(const std::string& key, std::size_t minCount,
                                               std::size_t maxCount, bool required) const;
@@ -61,10 +65,15 @@ private:
     std::string _file;
     std::string _path;
     Diagnostics* _diag;
+    bool _element = false;  ///< an element of a list, whose type no one has checked yet
 };
 
-/// Reads and parses a JSON file; a missing file or a syntax error is reported with its line and column.
+/// Reads and parses a JSON file of at most MaxTextFileBytes; a missing or oversized file, a syntax error,
+/// a number beyond double range or nesting past MaxJsonDepth is reported, located where it can be.
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path, const std::string& shownName,
                                            Diagnostics& diagnostics);
+/// The same for a text already in memory.
+std::optional<nlohmann::json> ParseJsonDocument(const std::string& text, const std::string& shownName,
+                                                Diagnostics& diagnostics);
 
 }  // namespace content

@@ -48,3 +48,26 @@ TEST(InputScript, KeysGoDownInTheFirstFrameAtOrAfterTheirTime) {
     }
     EXPECT_EQ(pressedIn, 3) << "frames start at 0, 0.02, 0.04, 0.06 s";
 }
+
+TEST(InputScript, AFloodOfBadLinesIsCutToTheFirstTwentyAndLongWordsToEightyCharacters) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "x key C\n";
+    text += "1 key " + std::string(100'000, 'Z') + "\n";
+    content::Diagnostics d;
+    EXPECT_FALSE(InputScript::Parse(text, "in.txt", d));
+    ASSERT_EQ(d.Lines().size(), 21u);
+    EXPECT_EQ(d.Lines()[19].rfind("in.txt: line 20: 'x' is not a time", 0), 0u) << d.Lines()[19];
+    EXPECT_EQ(d.Lines()[20], "in.txt: 981 more mistake(s) not shown");
+
+    content::Diagnostics one;
+    EXPECT_FALSE(InputScript::Parse("1 " + std::string(100'000, 'Z') + " C\n", "in.txt", one));
+    ASSERT_EQ(one.Lines().size(), 1u);
+    EXPECT_EQ(one.Lines()[0],
+              "in.txt: line 1: '" + std::string(80, 'Z') + "...' is not an event (expected key or click)");
+}
+
+TEST(InputScript, AFileWithoutEndIsNotReadPastTheLimit) {
+    content::Diagnostics d;
+    EXPECT_FALSE(InputScript::Load("/dev/zero", d));
+    EXPECT_EQ(d.Lines(), std::vector<std::string>{"/dev/zero: is larger than 16 MiB; not read"});
+}

@@ -85,6 +85,7 @@ private:
     bool _started = false;
     bool _running = false;  // OnEnable has run without a matching OnDisable
     bool _destroyed = false;
+    bool _dying = false;  // its object is to be destroyed at the end of this frame: no more ticks
     std::uint8_t _ticks = TickFrame | TickLate | TickPhysics;
     std::uint64_t _serial = 0;  // creation order, for tick order
 };

@@ -41,6 +41,7 @@ World::~World() {
 // The frame. Every phase is here, in order; the comments say what each guarantees.
 // ---------------------------------------------------------------------------------------------
 void World::Step(double realDelta) {
+    _stepping = true;
     // 1. Input: the frontend, a test or a scripted file has filled this frame's keys and pointer
     //    events; the UI dispatches them to click handlers.
     RunSlot(FrameSlot::Input);
@@ -89,6 +90,7 @@ void World::Step(double realDelta) {
     // 10. The preferences store hands this frame's writes, as one batch, to its writer.
     RunSlot(FrameSlot::EndOfFrame);
     _input.EndFrame();
+    _stepping = false;
 }
 
 void World::RunSlot(FrameSlot slot) {
@@ -104,7 +106,7 @@ void World::RunFirstFrames() {
         due.swap(_pendingFirstFrame);
         for (const Ref<Component>& ref : due) {
             Component* c = ref.Get();
-            if (!c || c->_started || !c->_running)
+            if (!c || c->_started || !c->_running || c->_dying)
                 continue;  // not running now: it waits for its next enable
             c->_started = true;
             c->OnFirstFrame();
@@ -118,7 +120,7 @@ void World::Tick(std::vector<Component*>& list, TickFn fn, std::uint8_t bit) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->_destroyed || !(c->_ticks & bit) || !c->_started || !c->_running)
+        if (c->_destroyed || c->_dying || !(c->_ticks & bit) || !c->_started || !c->_running)
             continue;
         (c->*fn)();
         if (!(c->_ticks & bit))
@@ -330,6 +332,19 @@ void World::Destroy(SceneObject& object, float delay) {
     if (object._destroyed)
         return;
     _delayedDestroy.emplace_back(_time.GameTime() + (delay > 0.0f ? delay : 0.0f), Ref<SceneObject>(&object));
+    if (delay <= 0.0f && _stepping)
+        StopForDestruction(object);
+}
+
+void World::StopForDestruction(SceneObject& object) {
+    // The tree is torn down at the end of the frame, but from now on it takes no part in it: a pass
+    // that is running skips it (a level copy replaced mid-frame must not act on this frame's input), and
+    // its routines and first frames never come.
+    for (auto& c : object._components) {
+        c->_dying = true;
+        _routines.StopAllOf(c.get());
+    }
+    for (SceneObject* child : object._childList) StopForDestruction(*child);
 }
 
 void World::Destroy(Component& component) {

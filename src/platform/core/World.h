@@ -43,7 +43,9 @@ public:
     /// local pose and active flag, under `parent` (nullptr: scene root).
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     /// Destroys the object and its subtree at the end of this frame, or `delay` seconds of game time
-    /// later.
+    /// later. Without a delay, called while a frame runs, the subtree stops at once: no more ticks,
+    /// first frames or routines in the rest of this frame, even in the pass that is running. Called
+    /// between frames it runs the next frame as usual and is destroyed at that frame's end.
     void Destroy(SceneObject& object, float delay = 0.0f);
     void Destroy(Component& component);
     /// Destroys at once: OnDisable/OnDestroy run now and references read empty now; the memory is
@@ -107,6 +109,7 @@ private:
     void Enable(Component& c);
     void Disable(Component& c);
     void DestroyTree(SceneObject& object);
+    void StopForDestruction(SceneObject& object);
     void DestroyComponentNow(Component& c);
     std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, RefRemap& remap,
                                            std::vector<Component*>& copies);
@@ -136,6 +139,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> _systems;
     std::map<FrameSlot, std::vector<FrameSystem*>> _slots;
     bool _tearingDown = false;
+    bool _stepping = false;  ///< inside Step
 };
 
 template <class S>

@@ -169,3 +169,60 @@ TEST(Lifecycle, ComponentWithoutTicksLeavesTheTickLists) {
     EXPECT_EQ(r.frames, 3);
     EXPECT_EQ(world.LiveComponentCount(), 101u);
 }
+
+TEST(Lifecycle, AnObjectDestroyedOrDeactivatedMidPassGetsNoMoreTicksInThatPass) {
+    // "first" runs before the victim in every pass and ends it mid-pass, as a level restart replaces
+    // the old level copy while that copy's own components are still to tick.
+    struct Ender : Component {
+        SceneObject* victim = nullptr;
+        bool destroy = true;
+        bool done = false;
+        void OnFrame() override {
+            if (done || !victim)
+                return;
+            done = true;
+            if (destroy)
+                GetWorld().Destroy(*victim);
+            else
+                victim->SetActive(false);
+        }
+    };
+    for (bool destroy : {true, false}) {
+        Log log;  // outlives the world, whose teardown still logs
+        World world;
+        auto& ender = world.CreateObject("first").AddComponent<Ender>();
+        auto& victim = world.CreateObject("victim");
+        victim.AddComponent<Recorder>(&log, "v");
+        world.CreateObject("child", &victim).AddComponent<Recorder>(&log, "c");
+        world.CreateObject("bystander").AddComponent<Recorder>(&log, "b");
+        world.Step(kFrame);
+        ender.victim = &victim;
+        ender.destroy = destroy;
+        log.lines.clear();
+        world.Step(kFrame);
+        for (const char* line : {"v.frame", "v.late", "c.frame", "c.late"})
+            EXPECT_FALSE(log.Has(line)) << line << (destroy ? " after Destroy" : " after SetActive(false)");
+        EXPECT_TRUE(log.Has("b.frame"));
+        EXPECT_TRUE(log.Has("b.late"));
+        if (destroy) {
+            // Still torn down at the frame's end, as before.
+            EXPECT_TRUE(log.Has("v.destroy"));
+            EXPECT_TRUE(log.Has("c.destroy"));
+        }
+    }
+}
+
+TEST(Lifecycle, ADelayedDestroyKeepsTheObjectRunningUntilItIsDue) {
+    Log log;  // outlives the world, whose teardown still logs
+    World world;
+    auto& o = world.CreateObject("o");
+    o.AddComponent<Recorder>(&log, "o");
+    world.Step(kFrame);
+    world.Destroy(o, 0.05f);
+    log.lines.clear();
+    world.Step(kFrame);
+    EXPECT_TRUE(log.Has("o.frame"));
+    EXPECT_FALSE(log.Has("o.destroy"));
+    for (int i = 0; i < 4; ++i) world.Step(kFrame);
+    EXPECT_TRUE(log.Has("o.destroy"));
+}
