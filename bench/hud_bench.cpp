@@ -12,7 +12,9 @@ namespace {
 using game::Guest;
 using game::testing::Type;
 
-/// The fixture park with the upgrade panel and a crowd of `guests` out in the park, of mixed levels.
+/// The fixture park with the upgrade panel and a crowd of `guests` out in the park, of levels 1 to 3 but
+/// for two of level 4: the highest level never has three, so every check walks the whole guest list
+/// (the check's worst case; three of the top level found early would end it at once).
 struct CrowdHud : game::testing::HudFixture {
     void TestBody() override {}
 
@@ -28,7 +30,7 @@ struct CrowdHud : game::testing::HudFixture {
         Park()->_bus.Reset();
         for (int i = 0; i < guests; ++i) {
             const glm::vec3 at{random.Range(-20.0f, 68.0f), 0.0f, random.Range(-26.0f, 4.0f)};
-            Guest* g = Spawner()->CreateGuestBus(1 + random.Range(0, design.guestLevels), 0, true);
+            Guest* g = Spawner()->CreateGuestBus(i < 2 ? 4 : 1 + random.Range(0, 3), 0, true);
             g->GetTransform().SetPosition(at);
             g->SetCurrentIndex(random.Range(0, 4));
             g->Activate();

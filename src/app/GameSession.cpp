@@ -13,7 +13,9 @@
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
+#include "game/hud/MoneySpend.h"
 #include "game/hud/TutorialInfo.h"
+#include "game/hud/UIBuyAttraction.h"
 #include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
@@ -130,6 +132,11 @@ std::string GameSession::Summary() {
         s << "none";
     for (auto it = byLevel.begin(); it != byLevel.end(); ++it)
         s << (it == byLevel.begin() ? "" : ",") << it->first << ':' << it->second;
+
+    // The HUD: the speed at the end of the run, the buy control's price, the money popups shown.
+    s << " time_scale=" << _world->GetTime().TimeScale() << " attraction_price="
+      << (game::UIBuyAttraction::Instance ? game::UIBuyAttraction::Instance->Price() : 0)
+      << " popups=" << (game::MoneySpend::Instance ? game::MoneySpend::Instance->PopupsShown() : 0);
     return s.str();
 }
 

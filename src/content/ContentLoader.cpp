@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/HudBuilder.h"
+#include "content/HudReader.h"
 #include "content/MaterialReader.h"
 #include "content/ParkReader.h"
 #include "content/Reader.h"
@@ -147,16 +148,27 @@ std::string ReadReference(const Reader& r, const std::string& key, bool required
 }
 
 WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
-                        std::vector<WidgetReference>& references) {
+                        std::vector<WidgetReference>& references, std::vector<PendingRef>& pending) {
     r.AllowOnly({"name", "element", "active", "anchorMin", "anchorMax", "pivot", "position", "size", "image",
-                 "text", "button", "controlButtons", "upgradeButton", "tutorialInfo", "children"});
+                 "text", "button", "slider", "fields", "animator", "controlButtons", "upgradeButton",
+                 "tutorialInfo", "children"});
     WidgetDesign w;
     w.name = r.String("name");
     if (!w.name.empty() && !names.insert(w.name).second)
         r.Fail("name", Quoted(w.name) + " is used twice");
     w.element = r.String("element", std::string(), true);
-    if (!w.element.empty() && w.element != "UIElement" && w.element != "UIControlButtons")
-        r.Fail("element", "must be UIElement or UIControlButtons");
+    if (!w.element.empty() && w.element != "UIElement" && w.element != "UIControlButtons" &&
+        !IsHudElementKind(w.element))
+        r.Fail("element",
+               "must be UIElement, UIControlButtons or a HUD class of the game (UICoins, UIGameSpeed, ...)");
+    if (IsHudElementKind(w.element))
+        w.fields = ReadElementFields(r, w.element, pending);
+    else if (r.Has("fields"))
+        r.Fail("fields", "belong to a widget whose element is a HUD class of the game");
+    w.animator = r.String("animator", std::string(), true);
+    if (!w.animator.empty())
+        pending.push_back({r.File(), r.Path().empty() ? "animator" : r.Path() + ".animator", w.animator,
+                           RefNeeds::Controller});
     w.active = r.Bool("active", true);
     w.anchorMin = r.Vec2("anchorMin", glm::vec2(0.5f));
     w.anchorMax = r.Vec2("anchorMax", w.anchorMin);
@@ -193,6 +205,13 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
             if (!key.empty() && !w.key)
                 b.Fail("key", "\"" + key + "\" is not a key name (for example 1, B, Space, F1)");
         }
+    }
+    if (r.Has("slider")) {
+        Reader sl = r.Member("slider");
+        sl.AllowOnly({"min", "max"});
+        w.hasSlider = true;
+        w.sliderMin = sl.Float("min", 0.0f);
+        w.sliderMax = sl.Float("max", 1.0f, w.sliderMin);
     }
     if (r.Has("controlButtons")) {
         Reader c = r.Member("controlButtons");
@@ -250,7 +269,7 @@ WidgetDesign ReadWidget(const Reader& r, std::set<std::string>& names,
         w.tutorialInfo.bobPeriod = t.Float("bobPeriod", 1.0f, 0.05f, 60.0f);
     }
     for (const Reader& child : r.Array("children", false))
-        w.children.push_back(ReadWidget(child, names, references));
+        w.children.push_back(ReadWidget(child, names, references, pending));
     return w;
 }
 
@@ -288,7 +307,7 @@ void CheckReferences(const std::vector<WidgetDesign>& widgets,
 }
 
 void ReadHudFile(const Reader& root, GameContent& c) {
-    root.AllowOnly({"referenceSize", "widgets", "stateViews"});
+    root.AllowOnly({"referenceSize", "widgets", "stateViews", "animators"});
     c.hud.referenceSize = root.Vec2("referenceSize", glm::vec2(1080.0f, 1920.0f));
     if (c.hud.referenceSize.x < 1.0f || c.hud.referenceSize.y < 1.0f) {
         root.Fail("referenceSize", "must be positive");
@@ -296,8 +315,12 @@ void ReadHudFile(const Reader& root, GameContent& c) {
     }
     std::set<std::string> names;
     std::vector<WidgetReference> references;
-    for (const Reader& r : root.Array("widgets")) c.hud.widgets.push_back(ReadWidget(r, names, references));
+    std::vector<PendingRef> pending;
+    for (const Reader& r : root.Array("widgets"))
+        c.hud.widgets.push_back(ReadWidget(r, names, references, pending));
     CheckReferences(c.hud.widgets, references);
+    ReadHudAnimators(root, c.hud);
+    CheckHudReferences(c.hud, pending, root.Diag());
 
     std::set<game::UIState> seen;
     for (const Reader& r : root.Array("stateViews")) {

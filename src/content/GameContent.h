@@ -1,6 +1,8 @@
 #pragma once
 // Everything the designer's files say, read and validated as a whole before any scene object is built.
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,11 +11,13 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "content/HudElementFields.h"
 #include "content/ParkContent.h"
 #include "game/core/AttractionInfo.h"
 #include "game/core/LevelGuestInfo.h"
 #include "game/core/UIState.h"
 #include "game/core/UpgradeInfo.h"
+#include "platform/anim/AnimatorGraph.h"
 #include "platform/core/Input.h"
 
 namespace content {
@@ -102,6 +106,13 @@ struct WidgetDesign {
         float bobHeight = 0.0f;
         float bobPeriod = 1.0f;
     } tutorialInfo;
+    /// A slider ("slider": {"min", "max"}); its value starts at min.
+    bool hasSlider = false;
+    float sliderMin = 0.0f, sliderMax = 1.0f;
+    /// The designer values of the game class in `element` (HudElementFields.h).
+    ElementFields fields;
+    /// Name of an animator of HudDesign::animators that plays on this widget; empty for none.
+    std::string animator;
     std::vector<WidgetDesign> children;
 };
 
@@ -116,6 +127,8 @@ struct HudDesign {
     glm::vec2 referenceSize{1080.0f, 1920.0f};
     std::vector<WidgetDesign> widgets;
     std::vector<StateViewDesign> stateViews;
+    /// The HUD's animator controllers by name ("animators"), compiled; widgets name them.
+    std::map<std::string, std::shared_ptr<const platform::AnimatorGraph>> animators;
 };
 
 struct GameContent {

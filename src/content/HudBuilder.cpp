@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "content/HudElementBuilder.h"
 #include "game/core/UIManager.h"
 #include "game/hud/TutorialInfo.h"
 #include "game/hud/UIButtonUpgrade.h"
@@ -22,6 +23,8 @@ using platform::World;
 // Button handlers a designer may bind by name. Handlers are public operations of a scene role with no
 // argument or one bool argument; they act on the role's current instance at the moment of the click.
 std::function<void()> ResolveClickHandler(const std::string& name) {
+    if (auto hud = ResolveHudHandler(name))
+        return hud;
     using game::UIManager;
     auto ui = [](auto call) {
         return [call] {
@@ -107,10 +110,12 @@ struct PendingLinks {
     }
 };
 
-void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w,
-                 std::map<std::string, platform::Ref<game::UIElement>>& elements, PendingLinks& links) {
+void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w, const HudDesign& hud,
+                 std::map<std::string, platform::Ref<game::UIElement>>& elements, PendingLinks& links,
+                 HudLinks& hudLinks) {
     SceneObject& o = world.CreateObject(w.name, &parent);
     links.objects[w.name] = &o;
+    hudLinks.objects[w.name] = &o;
     o.SetActive(w.active);
     o.AddComponent<platform::UIRect>().Set(w.anchorMin, w.anchorMax, w.pivot, w.position, w.size);
     if (w.hasImage) {
@@ -130,6 +135,8 @@ void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w,
         button.SetHotkey(w.key);
         if (auto handler = ResolveClickHandler(w.onClick))
             button.AddOnClick(std::move(handler));
+        else if (IsBoundHudHandler(w.onClick))
+            BindHudHandler(button, w.onClick, hudLinks);
         if (w.hasUpgradeButton) {
             auto upgrade = std::make_unique<game::UIButtonUpgrade>();
             upgrade->_buttonType = w.upgradeButton.buttonType;
@@ -158,19 +165,22 @@ void BuildWidget(World& world, SceneObject& parent, const WidgetDesign& w,
         links.tutorials.emplace_back(static_cast<game::TutorialInfo*>(&o.AddComponent(std::move(tutorial))),
                                      &w);
     }
-    for (const WidgetDesign& child : w.children) BuildWidget(world, o, child, elements, links);
+    AddHudElement(o, w, hud, elements, hudLinks);
+    for (const WidgetDesign& child : w.children) BuildWidget(world, o, child, hud, elements, links, hudLinks);
 }
 }  // namespace
 
 bool IsKnownClickHandler(const std::string& name) {
-    return static_cast<bool>(ResolveClickHandler(name));
+    return static_cast<bool>(ResolveClickHandler(name)) || IsBoundHudHandler(name);
 }
 
 void BuildHud(World& world, SceneObject& parent, const HudDesign& hud,
               std::map<std::string, platform::Ref<game::UIElement>>& elements) {
     SceneObject& canvas = BuildCanvas(world, &parent, "HUD", hud.referenceSize);
     PendingLinks links;
-    for (const WidgetDesign& w : hud.widgets) BuildWidget(world, canvas, w, elements, links);
+    HudLinks hudLinks;
+    for (const WidgetDesign& w : hud.widgets) BuildWidget(world, canvas, w, hud, elements, links, hudLinks);
+    hudLinks.Link();
     links.Link();
 }
 
@@ -200,7 +210,10 @@ void BuildLoadingScreen(World& world, const HudDesign& hud) {
     background.children = {title, hint};
     std::map<std::string, platform::Ref<game::UIElement>> unused;
     PendingLinks links;
-    BuildWidget(world, canvas, background, unused, links);
+    HudLinks hudLinks;
+    BuildWidget(world, canvas, background, hud, unused, links, hudLinks);
+    if (SceneObject* logo = hudLinks.Find("LoadingTitle"))
+        AddLoadingLogo(*logo, hud);
 }
 
 }  // namespace content

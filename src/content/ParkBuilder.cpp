@@ -375,6 +375,7 @@ struct LevelBuilder {
         SceneObject& guestTemplate = BuildGuestTemplate(world, root, content.guest);
         auto spawner = std::make_unique<game::GuestSpawner>();
         spawner->_guestTemplate = Ref<SceneObject>(&guestTemplate);
+        spawner->MaxGuests = park.MaxGuests;
         world.CreateObject("GuestSpawner", &root).AddComponent(std::move(spawner));
     }
 };

@@ -236,6 +236,8 @@ struct ParkDesign {
     BusDesign bus;
     /// The HUD stops offering the purchase once OpenAttractionIndex reaches it. [Limit: 0..count - 1]
     int MaxAttractionCount = 0;
+    /// Most guests the park holds; a save with more loads this many. [Limit: 1..100000]
+    int MaxGuests = 5000;
     std::vector<AttractionDesign> attractions;
 };
 

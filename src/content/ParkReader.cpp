@@ -582,7 +582,8 @@ private:
 
     // --- a park ---
     ParkDesign ReadPark(const Reader& r) {
-        r.AllowOnly({"name", "ground", "decor", "camera", "bus", "MaxAttractionCount", "attractions"});
+        r.AllowOnly(
+            {"name", "ground", "decor", "camera", "bus", "MaxAttractionCount", "MaxGuests", "attractions"});
         ParkDesign park;
         park.name = r.String("name");
 
@@ -612,6 +613,8 @@ private:
             r.Fail("attractions", "at least 1 attraction is needed");
         park.MaxAttractionCount =
             r.Int("MaxAttractionCount", std::max(count - 1, 0), 0, std::max(count - 1, 0));
+
+        park.MaxGuests = r.Int("MaxGuests", 5000, 1, 100'000);
 
         CheckReachable(r, park);
         return park;

@@ -24,6 +24,7 @@ public:
     const nlohmann::json& Value() const { return *_value; }
     const std::string& Path() const { return _path; }
     const std::string& File() const { return _file; }
+    Diagnostics& Diag() const { return *_diag; }
     bool IsObject() const { return _value->is_object(); }
     bool Has(const std::string& key) const { return _value->is_object() && _value->contains(key); }
 

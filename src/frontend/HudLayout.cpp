@@ -68,7 +68,11 @@ void HudLayout::Build(platform::World& world, const HudStyle& style, std::vector
         const float sink =
             (onButton && button->IsPressed()) ? rect.Height() * style.ButtonDepth * 0.6f : 0.0f;
         const bool isButton = onButton && &button->Object() == &object;
-        auto shade = [&](glm::vec4 c) { return disabled ? Disabled(c, style) : c; };
+        auto shade = [&](glm::vec4 c) {
+            c = disabled ? Disabled(c, style) : c;
+            c.a *= item.alpha;  // the canvas groups above it fade it
+            return c;
+        };
 
         HudShape base;
         base.Source = item.rect;
@@ -140,7 +144,7 @@ void HudLayout::Build(platform::World& world, const HudStyle& style, std::vector
             s.Radius = shorter * 0.5f;
             if (!object.GetComponent<platform::UIImage>()) {
                 s.Rect = rect;  // a bare slider gets a track of its own
-                s.Color = glm::vec4(0.0f, 0.0f, 0.0f, 0.35f);
+                s.Color = glm::vec4(0.0f, 0.0f, 0.0f, 0.35f * item.alpha);
                 out.push_back(s);
             }
             if (fill.Width() > 0.0f && fill.Height() > 0.0f) {
@@ -159,7 +163,7 @@ void HudLayout::Build(platform::World& world, const HudStyle& style, std::vector
                 const float r = shorter * 0.8f;
                 s.Rect = {knob - glm::vec2(r), knob + glm::vec2(r)};
                 s.Radius = r;
-                s.Color = glm::vec4(1.0f);
+                s.Color = glm::vec4(1.0f, 1.0f, 1.0f, item.alpha);
                 out.push_back(s);
             }
         }

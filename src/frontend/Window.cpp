@@ -12,6 +12,7 @@
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteAtlas.h"
+#include "platform/core/Application.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderScene.h"
@@ -223,9 +224,20 @@ bool Window::PollEvents(platform::World& world) {
                 break;
         }
     }
+    // The game's full-screen setting (its settings panel, F11) is followed here, at the window's edge.
+    if (const bool wanted = world.GetSystem<platform::Application>().FullScreen(); wanted != _fullScreen)
+        SetFullScreen(wanted);
     UpdateGeometry();
     Publish(world);
     return running;
+}
+
+void Window::SetFullScreen(bool on) {
+    // Desktop full screen keeps the display's mode, so nothing flickers and the letterbox does the rest.
+    // A display that refuses keeps the window as it is; asking again every frame would not help.
+    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    _fullScreen = on;
+    UpdateGeometry();
 }
 
 void Window::EnsureTargets() {

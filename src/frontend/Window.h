@@ -54,6 +54,11 @@ public:
     /// when nothing has been drawn yet or the file cannot be written.
     bool Screenshot(const std::string& path, std::string* error);
 
+    /// Covers the whole display (or goes back to a window); the game asks through Application::FullScreen,
+    /// which PollEvents follows.
+    void SetFullScreen(bool on);
+    bool FullScreen() const { return _fullScreen; }
+
     /// Sets the window's size, as a player dragging its border would. [Units: window points] [Limit: > 0]
     void Resize(int width, int height);
 
@@ -103,6 +108,7 @@ private:
     bool _software = false;
     RenderQuality _quality = RenderQuality::Full;
     bool _vsync = false;
+    bool _fullScreen = false;
     bool _hasFrame = false;
     bool _overlapFrames = false;
     std::optional<glm::ivec2> _pendingSize;  // a frame drawn (at this size) but not yet shown

@@ -257,6 +257,68 @@ TEST_F(HeadlessRun, NormalizeRewritesLabelsInPlace) {
     EXPECT_EQ(Slurp(dir / "broken.json"), "{ not json") << "an invalid file is left as it was";
 }
 
+TEST_F(HeadlessRun, BuyingTheNextAttractionTakesExactlyItsPriceAndTheArrowsKeepToTheList) {
+    std::ifstream in(std::string(PARKLOOP_SOURCE_DIR) + "/content/game.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string t = text.str();
+    const auto first = t.find("\"PriceNextAttraction\"");
+    const int price0 = std::stoi(t.substr(t.find(':', first) + 1));
+    const auto second = t.find("\"PriceNextAttraction\"", first + 1);
+    const int price1 = std::stoi(t.substr(t.find(':', second) + 1));
+    // +1000 from the hidden debug button, a buy, then left twice (the second press is on the disabled
+    // arrow) and right five times (the last press is on the disabled arrow of the last attraction).
+    WriteFile(
+        "in.txt",
+        "2 click DebugCoinsButton\n3 click BuyAttraction\n4 click ChangeAttractionLeft\n"
+        "5 click ChangeAttractionLeft\n6 click ChangeAttractionRight\n7 click ChangeAttractionRight\n"
+        "8 click ChangeAttractionRight\n9 click ChangeAttractionRight\n10 click ChangeAttractionRight\n");
+    RunResult run = Parkloop("--headless --seconds 11 --seed 3 --print-hud --save " + Save() + " --input '" +
+                             (dir / "in.txt").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("click skipped"), std::string::npos) << run.err;
+    // The summary is the last line; --print-hud's lines come before it.
+    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    run.summary.clear();
+    std::istringstream pairs(last);
+    for (std::string pair; pairs >> pair;) {
+        if (auto eq = pair.find('='); eq != std::string::npos)
+            run.summary[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+    EXPECT_EQ(run.summary["attractions_open"], "2");
+    EXPECT_EQ(run.summary["attraction_in_view"], "4") << "the last of the five, bought or not";
+    EXPECT_NE(run.out.find("hud CoinsText text=\"" + run.summary["coins"] + "\""), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("hud ChangeAttractionLeft text=\"\u25C0\" interactable=1"), std::string::npos);
+    EXPECT_NE(run.out.find("hud ChangeAttractionRight text=\"\u25B6\" interactable=0"), std::string::npos);
+    EXPECT_EQ(run.summary["attraction_price"], std::to_string(price1));
+    EXPECT_EQ(run.summary["time_scale"], "1.000");
+    ASSERT_TRUE(run.summary.count("popups"));
+    const int earned = std::stoi(run.summary["coins_earned"]);
+    EXPECT_EQ(std::stoi(run.summary["coins"]), StartBalance() + 1000 - price0 + earned);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key='OpenAttractionIndex'", -1, &st, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST_F(HeadlessRun, KeysPressTheHudButtonsThroughTheClickPath) {
+    WriteFile("in.txt", "2 key Space\n3 key B\n4 key Left\n5 key Left\n6 key Tab\n");
+    RunResult run = Parkloop("--headless --seconds 7 --seed 3 --save " + Save() + " --input '" +
+                             (dir / "in.txt").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.summary["attractions_open"], "2") << "B bought the next attraction";
+    EXPECT_EQ(run.summary["attraction_in_view"], "0") << "Left twice: once to 0, once on the disabled arrow";
+    EXPECT_GT(std::stod(run.summary["time_scale"]), 1.0) << "Tab tapped for speed a second ago";
+}
+
 TEST_F(HeadlessRun, ClickedMergesLeaveOneLevel2GuestAndOneLevel1SeatInTheSaveAndARunEndingMidShowKeepsIt) {
     // Coins, three guests, two more seats; the guest merge once they are off the bus, the seat merge
     // once the merged guest is back (the slowest route, the balloon, sets it down about 8 s after the

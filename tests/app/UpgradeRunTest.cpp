@@ -183,6 +183,55 @@ TEST_F(UpgradeRun, ClicksBuyGuestsAndSeatsAtTheCurvesPricesAndTheSaveKeepsIt) {
     EXPECT_EQ(again.summary["spent"], "0");
 }
 
+TEST_F(UpgradeRun, ANewPlayerClicksThroughTheFourTutorialStepsAndTheBalanceAddsUp) {
+    // Clicks only, in the tutorial's order, plus one Space for the merges' coins: a guest, two seats (the
+    // seat merge needs three), two more guests (the guest merge needs three), the guest merge once they
+    // are off the bus, the seat merge once the merged guest is back.
+    RunOutput r =
+        Parkloop("--seconds 26",
+                 "2.0 click SpawnBuyer\n2.2 click SpawnCell\n2.4 click SpawnCell\n2.6 click SpawnBuyer\n"
+                 "2.8 key Space\n3.0 click SpawnBuyer\n9 click MergeStickmans\n20 click MergeCells\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.summary["tutorial"], "done") << r.out;
+    EXPECT_EQ(r.summary["merges_guests"], "1");
+    EXPECT_EQ(r.summary["merges_cells"], "1");
+
+    const json& man = GuestCurve("UBT_MAN");
+    const json& mergeMan = GuestCurve("UBT_MERGEMAN");
+    const json& cell = SeatCurve(0, "UBT_CELL");
+    const json& mergeCell = SeatCurve(0, "UBT_MERGECELL");
+    const long long prices = CurvePrice(man, 1) + CurvePrice(man, 2) + CurvePrice(man, 3) +
+                             CurvePrice(cell, 1) + CurvePrice(cell, 2) + CurvePrice(mergeMan, 1) +
+                             CurvePrice(mergeCell, 1);
+    EXPECT_EQ(r.summary["spent"], std::to_string(prices));
+    const long long payOuts = std::stoll(r.summary["coins_earned"]);
+    const long long gifts = 1000;
+    EXPECT_EQ(Stored("Coins"), StartBalance() + gifts + payOuts - prices);
+    EXPECT_EQ(std::to_string(Stored("Coins")), r.summary["coins"]);
+
+    // The tutorial is over for good, and the four levels are the ones the clicks raised.
+    EXPECT_EQ(Stored("IsActiveTutor"), 0);
+    EXPECT_EQ(Stored("MergeCellTutor"), 0);
+    EXPECT_EQ(Stored("SpawnBuyerLevel"), 4);
+    EXPECT_EQ(Stored("SpawnCellLevel 0"), 3);
+    EXPECT_EQ(Stored("MergeStickmansLevel"), 2);
+    EXPECT_EQ(Stored("MergeCellsLevel 0"), 2);
+    // One guest of level 2 where three of level 1 were; one seat of level 1 where three of level 0 were.
+    EXPECT_EQ(Stored("BuyersCount 0"), 1);
+    EXPECT_EQ(Stored("BuyerLevel 0 0"), 2);
+    EXPECT_EQ(Stored("CellLevel 0 0"), 1);
+    EXPECT_EQ(Stored("CellCreated 1 0", 0), 0);
+    EXPECT_EQ(Stored("CellCreated 2 0", 0), 0);
+
+    // The labels show the next prices of the curves; no arrow is left.
+    EXPECT_EQ(r.hud["SpawnBuyerPrice"].first, std::to_string(CurvePrice(man, 4)));
+    EXPECT_EQ(r.hud["SpawnCellPrice"].first, std::to_string(CurvePrice(cell, 3)));
+    EXPECT_EQ(r.hud["MergeStickmansPrice"].first, std::to_string(CurvePrice(mergeMan, 2)));
+    EXPECT_EQ(r.hud["MergeCellsPrice"].first, std::to_string(CurvePrice(mergeCell, 2)));
+    EXPECT_EQ(r.hud["MergeStickmans"].second, "0") << "one guest left";
+    EXPECT_EQ(r.hud["MergeCells"].second, "0") << "one seat left";
+}
+
 TEST_F(UpgradeRun, ACappedButtonShowsMaxAndDoesNotAnswer) {
     // A copy of the content whose add-seat button allows one purchase.
     const fs::path content = dir / "content";

@@ -93,6 +93,28 @@ TEST_F(CoreContent, EachMistakeIsNamedWithFilePlaceAndRule) {
         {"hud.json",
          [](json& j) { j["widgets"][0]["children"][0]["button"]["onClick"] = "UIManager.Explode"; },
          "widgets[0].children[0].button.onClick: \"UIManager.Explode\" is not a button handler of the game"},
+        // The game's HUD classes and their fields.
+        {"hud.json", [](json& j) { j["widgets"][0]["fields"]["_maxGameSpeed"] = 0.5; },
+         "widgets[0].fields._maxGameSpeed: must be between 1 and 100"},
+        {"hud.json", [](json& j) { j["widgets"][0]["fields"].erase("_timeWhileSaveMaxGameSpeed"); },
+         "widgets[0].fields._timeWhileSaveMaxGameSpeed: is missing (UIGameSpeed needs it)"},
+        {"hud.json", [](json& j) { j["widgets"][9]["fields"]["_textCoins"] = "CoinsText"; },
+         "widgets[9].fields._textCoins: unknown field of UICoins (_textCoinsCnt, _coins)"},
+        {"hud.json", [](json& j) { j["widgets"][9]["fields"]["_textCoinsCnt"] = "CoinsIcon"; },
+         "widgets[9].fields._textCoinsCnt: \"CoinsIcon\" has no text"},
+        {"hud.json", [](json& j) { j["widgets"][9]["fields"]["_textCoinsCnt"] = "Nowhere"; },
+         "widgets[9].fields._textCoinsCnt: names no widget called \"Nowhere\""},
+        {"hud.json", [](json& j) { j["widgets"][9]["animator"] = "Wobble"; },
+         "widgets[9].animator: names no animator called \"Wobble\" (see \"animators\")"},
+        {"hud.json", [](json& j) { j["widgets"][9]["element"] = "UICoinz"; },
+         "widgets[9].element: must be UIElement, UIControlButtons or a HUD class of the game (UICoins, "
+         "UIGameSpeed, ...)"},
+        {"hud.json", [](json& j) { j["widgets"][12]["fields"]["_listPrices"][2] = -3; },
+         "widgets[12].fields._listPrices[2]: must be a whole number from 0 to 2147483647"},
+        {"hud.json",
+         [](json& j) { j["animators"]["ScaleCoins"]["clips"][0]["tracks"][0]["property"] = "size"; },
+         "animators.ScaleCoins.clips[0].tracks[0].property: \"size\" is not a track property (localPosition, "
+         "localRotation, localEulerAngles, localScale, active, alpha)"},
     };
     for (const Case& c : cases) {
         // Start each case from the defaults again.
@@ -137,7 +159,8 @@ TEST_F(CoreContent, UpgradePanelMistakesAreNamedWithTheirPlace) {
         std::string where;
     };
     const Case cases[] = {
-        {[](json& w) { w["element"] = "UIPanel"; }, at + ".element: must be UIElement or UIControlButtons"},
+        {[](json& w) { w["element"] = "UIPanel"; }, at + ".element: must be UIElement, UIControlButtons or a "
+                                                         "HUD class of the game (UICoins, UIGameSpeed, ...)"},
         {[](json& w) { w.erase("controlButtons"); },
          at + ".controlButtons: a UIControlButtons widget needs its controlButtons block"},
         {[](json& w) { w["controlButtons"]["buttons"][1] = "NoSuchButton"; },

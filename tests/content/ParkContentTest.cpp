@@ -163,6 +163,7 @@ TEST_F(ParkContent, TheSmallParkLoadsAsWritten) {
     EXPECT_EQ(c->park.guest.layer, 8);
     EXPECT_EQ(c->park.guest.rayLayers, platform::LayerBit(8));
     EXPECT_EQ(park.MaxAttractionCount, 1);
+    EXPECT_EQ(park.MaxGuests, 5000) << "the capacity the benchmarks hold, unless the park says otherwise";
     // A coaster's seats keep the trail rule without being told; a carousel's do not.
     EXPECT_FALSE(park.attractions[0].seat.isTrain);
 }
@@ -307,6 +308,8 @@ TEST_F(ParkContent, EachMistakeIsOneLineNamingFilePlaceAndRule) {
         {"purchase limit past the list",
          [](json& p, json&, json&) { p["parks"][0]["MaxAttractionCount"] = 2; }, "park.json",
          "parks[0].MaxAttractionCount: must be between 0 and 1"},
+        {"no room for a guest", [](json& p, json&, json&) { p["parks"][0]["MaxGuests"] = 0; }, "park.json",
+         "parks[0].MaxGuests: must be between 1 and 100000"},
         {"no parks", [](json& p, json&, json&) { p["parks"] = json::array(); }, "park.json",
          "parks: at least 1 park is needed"},
         {"one park name twice", [](json& p, json&, json&) { p["parks"].push_back(p["parks"][0]); },

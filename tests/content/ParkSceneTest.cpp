@@ -9,9 +9,11 @@
 #include "content/ParkReader.h"
 #include "content/SceneBuilder.h"
 #include "game/arrivals/Baloon.h"
+#include "game/arrivals/BaloonAnimator.h"
 #include "game/arrivals/Bus.h"
 #include "game/arrivals/BusAnimator.h"
 #include "game/arrivals/Parachute.h"
+#include "game/arrivals/ParachuteAnimator.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/core/Prefs.h"
@@ -20,6 +22,7 @@
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/merge/Cell.h"
+#include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "game/park/CameraMovement.h"
@@ -30,6 +33,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
@@ -108,6 +112,8 @@ TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate
     ASSERT_NE(Park(), nullptr);
     ASSERT_EQ(Park()->AttractionsList().size(), park.attractions.size());
     EXPECT_EQ(Park()->MaxAttractionCount, static_cast<int>(park.attractions.size()) - 1);
+    ASSERT_NE(game::GuestSpawner::Instance, nullptr);
+    EXPECT_EQ(game::GuestSpawner::Instance->MaxGuests, park.MaxGuests);
 
     for (std::size_t i = 0; i < park.attractions.size(); ++i) {
         const content::AttractionDesign& d = park.attractions[i];
@@ -141,6 +147,16 @@ TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate
         ASSERT_NE(a->Baloon(), nullptr);
         EXPECT_NE(a->Parachute()->SpawnPoint(), nullptr);
         EXPECT_NE(a->Baloon()->_guestParent.Get(), nullptr);
+        // Each ride's own vehicles, their clips carrying the events that set a merged guest down.
+        ASSERT_TRUE(a->Parachute()->_parachuteAnimator);
+        ASSERT_TRUE(a->Baloon()->_baloonAnimator);
+        EXPECT_NE(a->Parachute()->_parachuteAnimator->_animator->Graph()->FindState("Fly"), -1);
+        EXPECT_NE(a->Baloon()->_baloonAnimator->_animator->Graph()->FindState("Fly"), -1);
+        EXPECT_FALSE(a->Parachute()->Object().ActiveSelf()) << "shown only while it carries a guest";
+        EXPECT_FALSE(a->Baloon()->_baloonAnimator->_ballon.empty());
+        for (const auto& r : a->Baloon()->_baloonAnimator->_ballon) EXPECT_FALSE(r->Enabled());
+        EXPECT_NE(a->Baloon()->_guestParent->Parent(), &a->Baloon()->Object())
+            << "the guest rides on the part the clip moves";
     }
     EXPECT_EQ(Park()->ParkExit(), AttractionAt(0)->Exit());
 
@@ -150,6 +166,12 @@ TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate
     EXPECT_FALSE(bus->Object().ActiveSelf());
     EXPECT_FLOAT_EQ(bus->_delayBetweenShowNewGuest, park.bus.delayBetweenShowNewGuest);
     ASSERT_NE(bus->SpawnPoint(), nullptr);
+
+    // The merge controller hangs under the camera rig with its points.
+    ASSERT_NE(game::Merge::Instance, nullptr);
+    EXPECT_GE(game::Merge::Instance->_points.size(), 3u);
+    EXPECT_EQ(game::Merge::Instance->Object().Parent(), &game::CameraMovement::Instance->Object());
+    EXPECT_TRUE(game::Merge::Instance->_particle);
 
     ASSERT_NE(game::GuestSpawner::Instance, nullptr);
     const platform::SceneObject* guestTemplate = game::GuestSpawner::Instance->_guestTemplate.Get();

@@ -45,6 +45,7 @@ inline constexpr std::string_view AddManTutor = "AddManTutor";        // flag, 1
 inline constexpr std::string_view AddCellTutor = "AddCellTutor";      // flag, 0
 inline constexpr std::string_view MergeManTutor = "MergeManTutor";    // flag, 0
 inline constexpr std::string_view MergeCellTutor = "MergeCellTutor";  // flag, 0
+inline constexpr std::string_view FullScreen = "FullScreen";          // flag, 0 (the settings panel)
 
 /// Every key above with its type, for loading the save: what it does not know stays in the file, unread.
 const platform::PrefsKeyFilter& Filter();

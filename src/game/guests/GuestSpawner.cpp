@@ -1,6 +1,7 @@
 #include "game/guests/GuestSpawner.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "game/arrivals/Baloon.h"
 #include "game/arrivals/Bus.h"
@@ -44,7 +45,12 @@ void GuestSpawner::Load() {
     const int levelIndex = LevelIndex();
     // The save is outside input: a count no Save could have written is clamped, so a damaged save can
     // neither make a negative loop nor have the park allocate without bound.
-    const int count = std::clamp(store.GetInt(keys::BuyersCount(levelIndex), 0), 0, MaxStoredGuests);
+    const int stored = store.GetInt(keys::BuyersCount(levelIndex), 0);
+    const int count = std::clamp(stored, 0, std::max(MaxGuests, 0));
+    if (stored > count) {
+        std::cerr << "parkloop: the save holds " << stored << " guests for this level, more than the park's "
+                  << count << " (MaxGuests); the first " << count << " are loaded\n";
+    }
     _guestsList.reserve(_guestsList.size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         // A level below 1 (a slot whose keys are missing reads 0) has no entry in the level table; such a

@@ -16,11 +16,11 @@ class GuestSpawner : public platform::Component {
 public:
     static inline GuestSpawner* Instance = nullptr;
 
-    /// Most guests Load creates from a stored count. Each guest bought costs more than the one before,
-    /// so no play comes near it; a larger stored count is damage and loads this many.
-    static constexpr int MaxStoredGuests = 100000;
-
     // Designer values.
+    /// Most guests the park holds, so most guests Load creates from a stored count. Each guest bought
+    /// costs more than the one before, so no play comes near it; a larger stored count is damage, loads
+    /// this many and is reported in one line.
+    int MaxGuests = 5000;
     /// Every guest is a copy of it.
     platform::Ref<platform::SceneObject> _guestTemplate;
     /// The highest guest level set since the level started; never decreases.

@@ -14,13 +14,13 @@ inline bool TryCanMergeCell() {
 inline bool IsMerge() {
     return Merge::Instance && Merge::Instance->isMerge;
 }
-inline void ActivateMergeMan() {
-    if (Merge::Instance)
-        Merge::Instance->ActivateMergeMan();
+/// Starts a guest merge; true when one started (three guests found, no merge running).
+inline bool ActivateMergeMan() {
+    return Merge::Instance && Merge::Instance->ActivateMergeMan();
 }
-inline void ActivateMergeCell() {
-    if (Merge::Instance)
-        Merge::Instance->ActivateMergeCell();
+/// Starts a seat merge of the attraction in view; true when one started.
+inline bool ActivateMergeCell() {
+    return Merge::Instance && Merge::Instance->ActivateMergeCell();
 }
 
 }  // namespace game::MergeQuery

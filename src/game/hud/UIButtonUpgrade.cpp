@@ -40,7 +40,18 @@ void UIButtonUpgrade::Subscribe() {
         return;
     Unsubscribe();
     _subscription.to = platform::Ref<GameManager>(manager);
-    _subscription.token = manager->OnUpdateMoney.Subscribe([this] { UpdateButtonInteractable(); });
+    _subscription.token = manager->OnUpdateMoney.Subscribe([this] { OnMoneyChanged(); });
+}
+
+void UIButtonUpgrade::OnMoneyChanged() {
+    // Every pay-out changes the balance, several times a frame in a busy park, and the merge-guests
+    // button's evaluation walks the whole guest list: it joins the panel's one check at the end of the
+    // frame, so what a player or a script sees between frames is the same.
+    UIControlButtons* panel = UIControlButtons::Instance;
+    if (_buttonType == Type::UBT_MERGEMAN && panel && panel->GetButtonByType(Type::UBT_MERGEMAN) == this)
+        panel->TryCanMerge();
+    else
+        UpdateButtonInteractable();
 }
 
 void UIButtonUpgrade::Unsubscribe() {

@@ -64,6 +64,8 @@ protected:
 private:
     void Subscribe();
     void Unsubscribe();
+    /// The money-changed notification's call.
+    void OnMoneyChanged();
 
     /// The game manager whose money-changed notification this button is subscribed to, and the token. A
     /// copy of the button starts unsubscribed.

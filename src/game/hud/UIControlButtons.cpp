@@ -160,10 +160,9 @@ void UIControlButtons::MergeStickmans() {
     GameManager* manager = GameManager::Instance;
     if (!button || !manager || manager->Coins() < button->Price())
         return;
-    // Asked again right before paying: a press that finds no three guests starts nothing, so it takes
-    // no coins and raises no level.
-    if (!MergeQuery::IsMerge() && MergeQuery::TryCanMergeMan()) {
-        MergeQuery::ActivateMergeMan();
+    // Paid only for a merge that starts: a press that finds no three guests takes no coins and raises
+    // no level.
+    if (!MergeQuery::IsMerge() && MergeQuery::ActivateMergeMan()) {
         button->BuyUpgrade();
         SetMergeStickmansLevel(Next(MergeStickmansLevel()));
         button->UpdatePrice(true);
@@ -193,8 +192,7 @@ void UIControlButtons::MergeCells() {
     GameManager* manager = GameManager::Instance;
     if (!button || !manager || manager->Coins() < button->Price())
         return;
-    if (!MergeQuery::IsMerge() && MergeQuery::TryCanMergeCell()) {
-        MergeQuery::ActivateMergeCell();
+    if (!MergeQuery::IsMerge() && MergeQuery::ActivateMergeCell()) {
         button->BuyUpgrade();
         SetMergeCellsLevel(Next(MergeCellsLevel()));
         button->UpdatePrice(true);

@@ -15,6 +15,7 @@ enum class TrackProperty : unsigned char {
     LocalEulerAngles,  // value.xyz in degrees, interpolated per axis (so 0 to 360 is a full turn)
     LocalScale,        // value.xyz
     Active,            // value.x != 0; held until the next key, not interpolated
+    Alpha,             // value.x, the opacity of a widget's subtree (its UICanvasGroup, added when missing)
 };
 
 struct Keyframe {

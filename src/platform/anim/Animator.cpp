@@ -6,6 +6,7 @@
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/anim/TrackSampling.h"
 #include "platform/core/World.h"
+#include "platform/ui/UICanvasGroup.h"
 
 namespace platform {
 
@@ -410,6 +411,15 @@ void Animator::ApplyPose(bool transforms, bool switches) {
             case TrackProperty::Active:
                 if (switches)
                     target.object->SetActive(SampleStep(track, time).x != 0.0f);
+                break;
+            case TrackProperty::Alpha:
+                // Like the on/off switches, a fade shows whether or not a camera sees the object.
+                if (switches) {
+                    UICanvasGroup* group = target.object->GetComponent<UICanvasGroup>();
+                    if (!group)
+                        group = &target.object->AddComponent<UICanvasGroup>();
+                    group->SetAlpha(SampleLinear(track, time).x);
+                }
                 break;
         }
     }

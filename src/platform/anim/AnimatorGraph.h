@@ -22,7 +22,7 @@ public:
         bool loop = false;
         std::vector<AnimationTrack> tracks;
         std::vector<AnimationEvent> events;  // in time order; equal times keep their given order
-        /// Some track switches its object on or off (which a culled figure still does).
+        /// Some track switches its object on or off or fades it (which a culled figure still does).
         bool hasSwitches = false;
     };
     struct Condition {

@@ -119,6 +119,7 @@ bool ReadProperty(Reader& r, const std::string& where, const std::string& name, 
         {"localEulerAngles", TrackProperty::LocalEulerAngles},
         {"localScale", TrackProperty::LocalScale},
         {"active", TrackProperty::Active},
+        {"alpha", TrackProperty::Alpha},
     };
     for (const Name& n : kNames) {
         if (n.text == name) {
@@ -128,7 +129,7 @@ bool ReadProperty(Reader& r, const std::string& where, const std::string& name, 
     }
     return r.Fail(where, "\"" + name +
                              "\" is not a track property (localPosition, localRotation, localEulerAngles, "
-                             "localScale, active)");
+                             "localScale, active, alpha)");
 }
 
 void ReadKey(Reader& r, const json& j, const std::string& where, TrackProperty property, Keyframe& out) {
@@ -150,6 +151,13 @@ void ReadKey(Reader& r, const json& j, const std::string& where, TrackProperty p
             r.Fail(at, "must be true or false");
         else
             out.value = glm::vec4(it->get<bool>() ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    if (property == TrackProperty::Alpha) {
+        if (!it->is_number())
+            r.Fail(at, "must be a number from 0 to 1");
+        else
+            out.value = glm::vec4(it->get<float>(), 0.0f, 0.0f, 0.0f);
         return;
     }
     const std::size_t size = property == TrackProperty::LocalRotation ? 4 : 3;

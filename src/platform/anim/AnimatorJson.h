@@ -14,7 +14,8 @@
 //     "anyState": [ { "to": "Walk", "trigger": "Walk", "canTransitionToSelf": false } ] }
 //
 // Track properties: "localPosition", "localScale" and "localEulerAngles" (degrees) take [x, y, z];
-// "localRotation" takes a quaternion [x, y, z, w]; "active" takes true or false. A transition may also have
+// "localRotation" takes a quaternion [x, y, z, w]; "active" takes true or false; "alpha" (a widget's
+// opacity with everything under it) takes a number from 0 to 1. A transition may also have
 // "offset" (normalized start time in the state it enters) and "conditions":
 // [ { "parameter": "Speed", "mode": "greater" | "less", "threshold": 0.5 } ]. Every key but the names is
 // optional; unknown keys are mistakes, so that a misspelt one is not silently ignored.

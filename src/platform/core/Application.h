@@ -17,12 +17,17 @@ public:
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps < 0 ? 0 : (fps > 1000 ? 1000 : fps); }
     ScreenOrientation Orientation() const { return _orientation; }
     void SetOrientation(ScreenOrientation o) { _orientation = o; }
+    /// Whether the window covers the whole display; the window follows it every frame (a headless run
+    /// ignores it).
+    bool FullScreen() const { return _fullScreen; }
+    void SetFullScreen(bool on) { _fullScreen = on; }
     bool QuitRequested() const { return _quit; }
     void Quit() { _quit = true; }
 
 private:
     int _targetFrameRate = 60;
     ScreenOrientation _orientation = ScreenOrientation::Portrait;
+    bool _fullScreen = false;
     bool _quit = false;
 };
 

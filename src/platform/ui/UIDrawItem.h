@@ -15,6 +15,8 @@ struct UIDrawItem {
     Rect2D clip;
     /// Whether the pointer stops here: a raycast-target graphic or a control (button, slider, trigger).
     bool raycastTarget = false;
+    /// Opacity from the canvas groups at and above the widget; multiplies its colours. [Limit: 0..1]
+    float alpha = 1.0f;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UICanvasGroup.h"
 #include "platform/ui/UIGraphic.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIPointerTrigger.h"
@@ -189,10 +190,12 @@ void UISystem::UpdateLayout() {
     for (UICanvas* canvas : canvases) UILayout::RebuildSubtree(canvas->Object());
 }
 
-void UISystem::Collect(SceneObject& object, const Rect2D& parentRect, Rect2D clip,
+void UISystem::Collect(SceneObject& object, const Rect2D& parentRect, Rect2D clip, float alpha,
                        std::vector<UIDrawItem>& out) {
     if (!object.ActiveInHierarchy())
         return;
+    if (const UICanvasGroup* group = object.GetComponent<UICanvasGroup>(); group && group->Enabled())
+        alpha *= group->Alpha();
     Rect2D childClip = clip;
     // Children of a plain object hang in an empty rectangle at its origin, as UIRect::ParentRect says.
     Rect2D childParentRect;
@@ -203,7 +206,7 @@ void UISystem::Collect(SceneObject& object, const Rect2D& parentRect, Rect2D cli
         childParentRect = local;
         if (rect->Enabled()) {
             rect->EnsurePlaced();
-            UIDrawItem item{rect, rect->ScreenRectOf(local), clip, TakesPointer(object)};
+            UIDrawItem item{rect, rect->ScreenRectOf(local), clip, TakesPointer(object), alpha};
             if (rect->ClipsChildren())
                 childClip = clip.Intersect(item.screenRect);
             out.push_back(item);
@@ -211,7 +214,7 @@ void UISystem::Collect(SceneObject& object, const Rect2D& parentRect, Rect2D cli
     }
     for (SceneObject* child : object.Children()) {
         if (!child->GetComponent<UICanvas>())  // a canvas further down is drawn as a canvas of its own
-            Collect(*child, childParentRect, childClip, out);
+            Collect(*child, childParentRect, childClip, alpha, out);
     }
 }
 
@@ -222,7 +225,7 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) {
     for (UICanvas* canvas : OrderedCanvases()) {
         for (SceneObject* child : canvas->Object().Children()) {
             if (!child->GetComponent<UICanvas>())
-                Collect(*child, canvas->LocalRect(), screen, out);
+                Collect(*child, canvas->LocalRect(), screen, 1.0f, out);
         }
     }
 }
@@ -260,6 +263,15 @@ UIRect* UISystem::FindWidget(std::string_view name) {
             return item.rect;
     }
     return nullptr;
+}
+
+bool UISystem::ClickUnseen(UIButton& button) {
+    if (!button.Interactable() || !button.Enabled() || !button.IsAlive())
+        return false;
+    // Click() wants the button on the screen; this one is kept off it on purpose.
+    ++button._clicks;
+    button._onClick.Invoke();
+    return true;
 }
 
 bool UISystem::ClickNamed(std::string_view name) {

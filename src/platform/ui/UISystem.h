@@ -63,6 +63,10 @@ public:
     UIRect* FindWidget(std::string_view name);
     /// Clicks the centre of FindWidget(name); false when there is no such active widget.
     bool ClickNamed(std::string_view name);
+    /// Clicks `button` without the hit test, for scripted input to controls kept off the screen (a hidden
+    /// debug overlay): runs its click handlers at once when it is interactable and enabled, shown or not;
+    /// false when it is not.
+    bool ClickUnseen(UIButton& button);
 
     // Called by UICanvas and UILayout; not for game code.
     void AddCanvas(UICanvas& canvas);
@@ -78,7 +82,8 @@ private:
     /// The enabled canvases, back to front.
     std::vector<UICanvas*> OrderedCanvases();
     /// `parentRect` is the local rectangle that object's widget hangs in (see UIRect::ParentRect).
-    void Collect(SceneObject& object, const Rect2D& parentRect, Rect2D clip, std::vector<UIDrawItem>& out);
+    void Collect(SceneObject& object, const Rect2D& parentRect, Rect2D clip, float alpha,
+                 std::vector<UIDrawItem>& out);
     void PointerDown(glm::vec2 point);
     void PointerUp(glm::vec2 point);
     /// Each button whose hotkey went down this frame clicks, when a touch at its centre would reach it.

@@ -264,11 +264,19 @@ TEST_F(Spawning, ANegativeStoredCountLoadsNoGuest) {
     EXPECT_FALSE(ParkBus()->IsActive());
 }
 
-TEST_F(Spawning, AnAbsurdStoredCountLoadsAtMostTheLimit) {
-    Store().SetInt(keys::BuyersCount(0), std::numeric_limits<int>::max());
+TEST_F(Spawning, AnAbsurdStoredCountLoadsTheParksCapacityWithOneLine) {
+    Store().SetInt(keys::BuyersCount(0), 2'000'000'000);
+    ::testing::internal::CaptureStderr();
     Start();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Spawner()->GuestsList().size(), static_cast<std::size_t>(GuestSpawner::MaxStoredGuests));
+    EXPECT_EQ(Spawner()->MaxGuests, 5000) << "the default capacity";
+    EXPECT_EQ(Spawner()->GuestsList().size(), 5000u);
+    EXPECT_EQ(
+        err,
+        "parkloop: the save holds 2000000000 guests for this level, more than the park's 5000 (MaxGuests); "
+        "the first 5000 are loaded\n");
+    EXPECT_EQ(Store().GetInt(keys::BuyersCount(0)), 2'000'000'000) << "loading writes nothing";
 }
 
 TEST_F(Spawning, GuestsOfAnotherLevelIndexAreNotLoaded) {

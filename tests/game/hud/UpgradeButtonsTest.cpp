@@ -52,6 +52,10 @@ struct RuleCase {
     const char* label;
     /// What the arrow of the type is after the refresh when it was shown before: true, false.
     bool arrowAfter;
+    /// Level-1 guests out walking, seats of level 0 built on attraction 0, a guest merge already running.
+    int walkingGuests = 0;
+    int seats = 1;
+    bool mergeRunning = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const RuleCase& c) {
@@ -75,8 +79,17 @@ TEST_P(PressabilityRules, DecideTheButtonTheLabelAndTheArrow) {
     for (const char* flag : {"AddManTutor", "AddCellTutor", "MergeManTutor", "MergeCellTutor"})
         Store().SetInt(flag, std::string(flag) == c.step ? 1 : 0);
     Store().SetInt(keys::IsActiveTutor, std::string(c.step).empty() ? 0 : 1);
+    for (int s = 1; s < c.seats; ++s) Store().SetInt(keys::CellCreated(s, design.indexBase), 1);
     Start();
     while (c.fullAttraction && !AttractionAt(0)->IsFull()) AttractionAt(0)->AddCell();
+    std::vector<Guest*> guests;
+    for (int g = 0; g < c.walkingGuests; ++g) guests.push_back(Spawner()->CreateGuestBus(1, 0, false));
+    ASSERT_TRUE(StepUntil(
+        [&] { return std::all_of(guests.begin(), guests.end(), [](Guest* g) { return g->IsFree(); }); }));
+    if (c.mergeRunning) {
+        ASSERT_TRUE(MergeController()->ActivateMergeMan());
+    }
+    SetCoins(c.coins);
 
     Arrow(c.type).SetActive(true);  // so an untouched arrow can be told from a hidden one
     Button(c.type).UpdatePrice(true);
@@ -271,6 +284,68 @@ TEST_F(UpgradePresses, AMergePressThatFindsNoThreeTakesNothingButStillAdvancesTh
     EXPECT_EQ(Store().GetInt(keys::MergeCellsLevel(0), 1), 1);
     EXPECT_EQ(TutorialInfo::StepName(Store()), "done");
     EXPECT_EQ(Store().GetInt(keys::IsActiveTutor), 0);
+}
+
+/// Level-1 guests bought by bus, returned once all are out walking.
+std::vector<Guest*> WalkingGuests(HudFixture& f, int count) {
+    std::vector<Guest*> guests;
+    for (int i = 0; i < count; ++i) guests.push_back(f.Spawner()->CreateGuestBus(1, 0, false));
+    EXPECT_TRUE(f.StepUntil(
+        [&] { return std::all_of(guests.begin(), guests.end(), [](Guest* g) { return g->IsFree(); }); }));
+    return guests;
+}
+
+TEST_F(UpgradePresses, AGuestMergePaysAndStoresItsResultInThePressFrameAndBlocksTheMergeButtons) {
+    Store().SetInt(keys::AddManTutor, 0);
+    Store().SetInt(keys::MergeManTutor, 1);
+    for (int s = 1; s < 3; ++s) Store().SetInt(keys::CellCreated(s, design.indexBase), 1);
+    Start();
+    WalkingGuests(*this, 3);
+    SetCoins(1000);
+    Hooks().UpdateButtons();
+    ASSERT_TRUE(Pressable(Type::UBT_MERGEMAN));
+    ASSERT_TRUE(Arrow(Type::UBT_MERGEMAN).ActiveSelf());
+
+    Click(Type::UBT_MERGEMAN);
+    EXPECT_TRUE(MergeController()->isMerge);
+    EXPECT_EQ(Coins(), 970);
+    EXPECT_EQ(Store().GetInt(keys::MergeStickmansLevel), 2);
+    // The merge's result is in the store from the press's frame on, with the price.
+    EXPECT_EQ(Store().GetInt(keys::BuyersCount(0)), 1);
+    EXPECT_EQ(Store().GetInt(keys::BuyerLevel(0, 0)), 2);
+    EXPECT_EQ(Label(Type::UBT_MERGEMAN), "40");  // 30 x 1.35 = 40.5
+    EXPECT_EQ(TutorialInfo::StepName(Store()), "merge_seats");
+    // One merge at a time: both merge buttons wait, and a press that still arrives takes nothing.
+    EXPECT_FALSE(Pressable(Type::UBT_MERGEMAN));
+    EXPECT_FALSE(Pressable(Type::UBT_MERGECELL));
+    panel->MergeCells();
+    EXPECT_EQ(Coins(), 970);
+    EXPECT_EQ(Store().GetInt(keys::MergeCellsLevel(0), 1), 1);
+    EXPECT_EQ(TutorialInfo::StepName(Store()), "done") << "the step advances all the same";
+
+    // When the merged guest walks again the seat merge answers (three seats of level 0).
+    ASSERT_TRUE(StepUntil([this] { return !MergeController()->isMerge; }, 1200));
+    Frames(1);
+    EXPECT_TRUE(Pressable(Type::UBT_MERGECELL));
+    EXPECT_FALSE(Pressable(Type::UBT_MERGEMAN)) << "one guest left";
+}
+
+TEST_F(UpgradePresses, ASeatMergePaysAndStoresItsResultInThePressFrame) {
+    for (int s = 1; s < 3; ++s) Store().SetInt(keys::CellCreated(s, design.indexBase), 1);
+    SetCoins(1000);
+    Start();
+    ASSERT_TRUE(Pressable(Type::UBT_MERGECELL));
+    Click(Type::UBT_MERGECELL);
+    EXPECT_EQ(Coins(), 960);
+    EXPECT_EQ(Store().GetInt(keys::MergeCellsLevel(0)), 2);
+    int levelOne = 0, created = 0;
+    for (int s = 0; s < 3; ++s) {
+        created += Store().GetInt(keys::CellCreated(s, design.indexBase), s == 0 ? 1 : 0) == 1;
+        levelOne += Store().GetInt(keys::CellLevel(s, design.indexBase)) == 1;
+    }
+    EXPECT_EQ(levelOne, 1);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(Label(Type::UBT_MERGECELL), "56");  // 40 x 1.4
 }
 
 TEST_F(UpgradePresses, TheBonusGuestIsFreeAndTouchesNoTutorialAndNoHaptic) {

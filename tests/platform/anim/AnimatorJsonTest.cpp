@@ -78,7 +78,9 @@ TEST(AnimatorJson, MistakesNameTheirPlace) {
         {R"({"clips": [{"name": "A", "loop": 1}]})", "clips[0].loop: must be true or false"},
         {R"({"clips": [{"name": "A", "tracks": [{"property": "position", "keys": []}]}]})",
          "clips[0].tracks[0].property: \"position\" is not a track property (localPosition, localRotation, "
-         "localEulerAngles, localScale, active)"},
+         "localEulerAngles, localScale, active, alpha)"},
+        {R"({"clips": [{"name": "A", "tracks": [{"property": "alpha", "keys": [{"time": 0, "value": [1]}]}]}]})",
+         "clips[0].tracks[0].keys[0].value: must be a number from 0 to 1"},
         {R"({"clips": [{"name": "A", "tracks": [{"property": "localRotation",
               "keys": [{"time": 0, "value": [0, 0, 1]}]}]}]})",
          "clips[0].tracks[0].keys[0].value: must be a list of 4 numbers [x, y, z, w]"},

@@ -3,6 +3,11 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "AnimTestWorld.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UICanvasGroup.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 
 using namespace platform;
 using namespace platform::testing;
@@ -90,4 +95,39 @@ TEST(AnimatorPose, ACopyAnimatesItsOwnChildrenAndKeepsNoHandlers) {
     EXPECT_TRUE(Near(w.wheel.GetTransform().LocalPosition(), {0, 0, 0})) << "the template is untouched";
     EXPECT_EQ(calls, 0) << "the template's handlers stay with the template";
     EXPECT_EQ(w.world.GetSystem<AnimatorSystem>().Count(), 2u);
+}
+
+TEST(AnimatorPose, AlphaTrackFadesAWidgetWithEverythingUnderIt) {
+    World world;
+    SceneObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<UICanvas>();
+    SceneObject& popup = world.CreateObject("Popup", &canvas);
+    popup.AddComponent<UIRect>();
+    SceneObject& label = world.CreateObject("Label", &popup);
+    label.AddComponent<UIRect>();
+    label.AddComponent<UIImage>();
+    AnimatorController c;
+    c.clips = {Clip("Fade", 1.0f, false, {},
+                    {Track("", TrackProperty::Alpha, {{0.0f, {1, 0, 0, 0}}, {1.0f, {0, 0, 0, 0}}})})};
+    c.states = {State("Fade", "Fade")};
+    popup.AddComponent<Animator>(MustBuild(c));
+
+    auto alphaOf = [&](const SceneObject& o) {
+        std::vector<UIDrawItem> items;
+        world.GetSystem<UISystem>().CollectDrawList(items);
+        for (const UIDrawItem& item : items) {
+            if (&item.rect->Object() == &o)
+                return item.alpha;
+        }
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(alphaOf(label), 1.0f) << "no group yet: fully opaque";
+    for (int i = 0; i < 5; ++i) world.Step(0.05);  // 0.25 s into the fade
+    ASSERT_NE(popup.GetComponent<UICanvasGroup>(), nullptr) << "the track adds the group it drives";
+    EXPECT_NEAR(alphaOf(label), 0.75f, 0.02f) << "the child fades with its parent";
+    // Groups multiply down the tree.
+    label.AddComponent<UICanvasGroup>().SetAlpha(0.5f);
+    EXPECT_NEAR(alphaOf(label), 0.375f, 0.01f);
+    for (int i = 0; i < 20; ++i) world.Step(0.05);
+    EXPECT_NEAR(alphaOf(popup), 0.0f, 1e-6f);
 }

@@ -145,3 +145,94 @@ TEST(Analytics, InvalidUtf8TextIsWrittenNotThrown) {
     EXPECT_NE(line.find("ok"), std::string::npos);
     EXPECT_TRUE(nlohmann::json::accept(line));
 }
+
+namespace {
+AnalyticsEvent Numbered(std::uint64_t sequence) {
+    AnalyticsEvent e("level_start");
+    e.sequence = sequence;
+    e.Add("level", "start").Add("fps_measuring", true);
+    return e;
+}
+std::uint64_t Seq(const std::string& line) {
+    return nlohmann::json::parse(line)["seq"].get<std::uint64_t>();
+}
+}  // namespace
+
+TEST_F(AnalyticsFiles, TheLogIsRotatedAtOneMebibyteKeepingOneOlderFile) {
+    const fs::path path = _dir / "analytics.jsonl";
+    const fs::path older = _dir / "analytics.jsonl.1";
+    std::uint64_t sent = 0;
+    {
+        AnalyticsLog log(path);
+        while (!fs::exists(older)) log.Receive(Numbered(++sent));
+        // The line that did not fit began the new file; the older one holds everything before it.
+        const auto before = Lines(older), now = Lines(path);
+        EXPECT_LE(fs::file_size(older), AnalyticsLog::MaxFileBytes);
+        EXPECT_GT(fs::file_size(older), AnalyticsLog::MaxFileBytes - 200);
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(Seq(before.front()), 1u);
+        EXPECT_EQ(Seq(before.back()) + 1, Seq(now.front()));
+        // Twice as much again: still two files, the older one replaced, none above the limit.
+        for (std::uint64_t i = 0; i < 2 * before.size(); ++i) log.Receive(Numbered(++sent));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(_dir), fs::directory_iterator()), 2);
+    EXPECT_LE(fs::file_size(path), AnalyticsLog::MaxFileBytes);
+    EXPECT_LE(fs::file_size(older), AnalyticsLog::MaxFileBytes);
+    const auto last = Lines(path);
+    EXPECT_EQ(Seq(last.back()), sent);
+    EXPECT_EQ(Seq(Lines(older).back()) + 1, Seq(last.front()));
+
+    // A later run that finds a full file starts by rotating it.
+    {
+        AnalyticsLog log(path);
+        std::ofstream(path, std::ios::app)
+            << std::string(AnalyticsLog::MaxFileBytes - fs::file_size(path), '\n');
+        log.Receive(Numbered(++sent));
+    }
+    ASSERT_EQ(Lines(path).size(), 1u);
+    EXPECT_EQ(Seq(Lines(path).front()), sent);
+}
+
+TEST_F(AnalyticsFiles, EventsWaitInMemoryBoundedAndAreWrittenWhenWritingWorksAgain) {
+    const fs::path folder = _dir / "later";
+    const fs::path path = folder / "analytics.jsonl";
+    AnalyticsLog log(path);
+    ::testing::internal::CaptureStderr();
+    const std::uint64_t waiting = AnalyticsLog::MaxPendingEvents + 10;
+    for (std::uint64_t i = 1; i <= waiting; ++i) log.Receive(Numbered(i));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "analytics: cannot open " + path.string() +
+                       ": No such file or directory; events wait in memory (the latest 1024) and are written "
+                       "when writing works again\n");
+    EXPECT_EQ(log.PendingCount(), AnalyticsLog::MaxPendingEvents);
+    EXPECT_EQ(log.DroppedCount(), 10u);
+    EXPECT_FALSE(fs::exists(path));
+
+    fs::create_directories(folder);
+    ::testing::internal::CaptureStderr();
+    log.Receive(Numbered(waiting + 1));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "analytics: writing to " + path.string() +
+                       " works again; 1025 waiting event(s) written, 10 older one(s) dropped\n");
+    EXPECT_EQ(log.PendingCount(), 0u);
+    const auto lines = Lines(path);
+    ASSERT_EQ(lines.size(), AnalyticsLog::MaxPendingEvents + 1);
+    // The oldest ten were dropped; the rest came out in order, the new event last.
+    EXPECT_EQ(Seq(lines.front()), 11u);
+    for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(Seq(lines[i]), Seq(lines[i - 1]) + 1) << i;
+    EXPECT_EQ(Seq(lines.back()), waiting + 1);
+}
+
+TEST_F(AnalyticsFiles, EventsThatCannotBeWrittenByTheEndAreReportedLost) {
+    const fs::path path = _dir / "none" / "analytics.jsonl";
+    ::testing::internal::CaptureStderr();
+    {
+        AnalyticsLog log(path);
+        log.Receive(Numbered(1));
+        log.Receive(Numbered(2));
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("analytics: 2 event(s) could not be written to " + path.string() + " and are lost\n"),
+              std::string::npos)
+        << err;
+}
