@@ -34,6 +34,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/Random.h"
 
 namespace {
 
@@ -280,4 +281,40 @@ TEST_F(DefaultPark, ACrowdOnTwoRidesKeepsFlowingWithGuestsFromTheBusAndTheToilet
         }
         EXPECT_GE(Coins() - before, 20 * Income(0)) << "the rides have all but stopped";
     }
+}
+
+TEST_F(DefaultPark, AMergedGuestComesBackByToiletParachuteOrBalloonAndWalksOnFromTheGround) {
+    // One park per seed, until each route has been seen; the ride's own vehicles and their clips.
+    std::set<std::string> routes;
+    for (std::uint64_t seed = 1; seed <= 16 && routes.size() < 3; ++seed) {
+        SCOPED_TRACE(seed);
+        platform::World w;
+        w.GetSystem<platform::Random>().Seed(seed);
+        content::BuildGameScene(w, design);
+        for (int i = 0; i < 3; ++i) w.Step(1.0 / 60.0);
+        game::GuestSpawner* spawner = game::GuestSpawner::Instance;
+        ASSERT_NE(spawner, nullptr);
+        std::vector<game::Guest*> g;
+        for (int i = 0; i < 3; ++i) g.push_back(spawner->CreateGuestBus(1, 0, false));
+        for (int f = 0; f < 900 && !(g[0]->IsFree() && g[1]->IsFree() && g[2]->IsFree()); ++f)
+            w.Step(1.0 / 60.0);
+        game::Merge* merge = game::Merge::Instance;
+        ASSERT_TRUE(merge->ActivateMergeMan());
+        const platform::SceneObject* level = &game::Level::Instance->Object();
+        for (int f = 0; f < 600 && g[0]->isMerge && g[0]->Object().Parent() == level; ++f) w.Step(1.0 / 60.0);
+        const Attraction* ride = AttractionAt(0);
+        const platform::SceneObject* parent = g[0]->Object().Parent();
+        routes.insert(parent == ride->Parachute()->_guestParent.Get() ? "parachute"
+                      : parent == ride->Baloon()->_guestParent.Get()  ? "balloon"
+                                                                      : "toilet");
+        for (int f = 0; f < 900 && merge->isMerge; ++f) w.Step(1.0 / 60.0);
+        ASSERT_FALSE(merge->isMerge) << "the guest was never set down";
+        EXPECT_EQ(g[0]->LevelGuest(), 2);
+        EXPECT_TRUE(g[0]->IsActive());
+        EXPECT_FALSE(ride->Parachute()->Object().ActiveSelf());
+        for (int i = 0; i < 30; ++i) w.Step(1.0 / 60.0);
+        EXPECT_NEAR(g[0]->GetTransform().Position().y, 0.0f, 0.2f) << "on the ground, not in the air";
+        EXPECT_TRUE(g[0]->GetComponent<platform::NavAgent>()->Enabled());
+    }
+    EXPECT_EQ(routes.size(), 3u);
 }

@@ -45,6 +45,7 @@ constexpr Plain kPlain[] = {
     {AddCellTutor, Type::Int},
     {MergeManTutor, Type::Int},
     {MergeCellTutor, Type::Int},
+    {FullScreen, Type::Int},
 };
 
 struct Pattern {

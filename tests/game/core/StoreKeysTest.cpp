@@ -14,7 +14,8 @@ TEST(StoreKeys, TheFilterKnowsEveryKeyTheGameBuildsAndNoOther) {
          {keys::CellLevel(3, 12), keys::CellCreated(0, 0), keys::MaxLevelMan(40), keys::BuyersCount(7),
           keys::BuyerLevel(4999, 2), keys::BuyerHat(1, 100), keys::SpawnCellLevel(2),
           keys::MergeCellsLevel(0), std::string(keys::Coins), std::string(keys::IsFirstStart),
-          std::string(keys::MergeCellTutor)}) {
+          std::string(keys::MergeCellTutor), std::string(keys::HapticEnabled),
+          std::string(keys::FullScreen)}) {
         EXPECT_EQ(filter.TypeOf(key), Type::Int) << key;
     }
     EXPECT_EQ(filter.TypeOf(keys::MainTimer), Type::Float);

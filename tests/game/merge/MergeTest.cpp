@@ -325,3 +325,18 @@ TEST_F(MergeShow, EachRideSearchesItsSeatMergeFromItsOwnSeatsLevels) {
     EXPECT_EQ(AttractionAt(1)->maxCellLevel, 4);
     EXPECT_EQ(AttractionAt(0)->maxCellLevel, 0);
 }
+
+TEST_F(MergeShow, ANextLevelStartedMidShowFindsTheMergeInTheStore) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    WalkingGuests({1, 1, 1, 3});
+    ASSERT_TRUE(MergeController()->ActivateMergeMan());
+    Seconds(1.0);
+    // The level copy is replaced (as when the next level starts) with the show half done.
+    manager->Init();
+    ASSERT_TRUE(StepUntil([this] { return Spawner() && Park() && Park()->HasStarted(); }, 20));
+    Frames(2);
+    EXPECT_EQ(StoredLevels(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Levels(), (std::vector<int>{2, 3})) << "the new copy loads the merged guest";
+    EXPECT_FALSE(MergeController()->isMerge) << "the new copy's controller is idle";
+}
