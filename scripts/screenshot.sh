@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Plays 30 seconds of a fresh park in a window on a virtual display, pressing C a few times for free
+# Plays 30 seconds of a fresh park in a window on a virtual display, buying two guests with the upgrade
+# panel (so the tutorial arrow moves on to the add-seat button) and pressing C a few times for free
 # guests, and writes the last frame to docs/screenshot.png (the picture the README shows).
 # Usage: scripts/screenshot.sh [OUTPUT.png] [SECONDS]
 set -euo pipefail
@@ -10,9 +11,10 @@ bash scripts/build.sh default >&2
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 cat > "$tmp/input.txt" <<'IN'
-# a new player buys a few guests (C is the free-guest key); the last one brings the bus in for the picture
-1.5 key C
-2.0 key C
+# a new player buys two guests with the panel, then a few free ones (C is the free-guest key); the last
+# one brings the bus in for the picture
+2.0 click SpawnBuyer
+2.4 click SpawnBuyer
 2.5 key C
 3.0 key C
 3.5 key C
