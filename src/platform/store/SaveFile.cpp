@@ -214,6 +214,21 @@ Inspection Inspect(const fs::path& file, const PrefsKeyFilter* filter, bool& for
         result.reason = WhyNotReadable(file, SQLITE_CANTOPEN, std::strerror(errno));
         return result;
     }
+    const fs::path wal = WithSuffix(file, "-wal");
+    const bool walHasFrames = SizeOf(wal) > 0;
+    const bool hotJournal = SizeOf(WithSuffix(file, "-journal")) > 0;
+    if (!walHasFrames && !hotJournal &&
+        (access(file.c_str(), W_OK) != 0 || access(file.parent_path().c_str(), W_OK) != 0)) {
+        // A file that cannot be written now is read as it stands: a normal connection would make a -wal and
+        // -shm with the file's own read-only mode, which would keep the save read-only once it is writable.
+        SqliteConnection alone = SqliteConnection::OpenImmutable(file, error);
+        if (alone) {
+            Inspection found = Read(alone, filter);
+            if (found.verdict == Inspection::Verdict::Usable) {
+                return found;
+            }
+        }
+    }
     Inspection first;
     {
         SqliteConnection db = SqliteConnection::Open(file, SQLITE_OPEN_READONLY, error);
@@ -225,8 +240,6 @@ Inspection Inspect(const fs::path& file, const PrefsKeyFilter* filter, bool& for
             first = Read(db, filter);
         }
     }
-    const fs::path wal = WithSuffix(file, "-wal");
-    const bool walHasFrames = SizeOf(wal) > 0;
     if (first.verdict == Inspection::Verdict::Usable) {
         return first;
     }
@@ -246,7 +259,19 @@ Inspection Inspect(const fs::path& file, const PrefsKeyFilter* filter, bool& for
     // -shm in memory instead. Not while another program holds a lock or a rollback journal is pending: the
     // file itself may be half written then. And this second look can only find a save, never condemn one.
     const bool locked = first.code == SQLITE_BUSY || first.code == SQLITE_LOCKED;
-    if (locked || SizeOf(WithSuffix(file, "-journal")) > 0) {
+    const bool writable = access(file.c_str(), W_OK) == 0 && access(file.parent_path().c_str(), W_OK) == 0;
+    if (first.code == SQLITE_READONLY && writable) {
+        // A crash left a journal to roll back or a WAL index to rebuild, which a read-only connection may
+        // not do. A read-write one does what any SQLite program does on opening: restores the last commit.
+        SqliteConnection db = SqliteConnection::Open(file, SQLITE_OPEN_READWRITE, error);
+        if (db) {
+            Inspection second = Read(db, filter);
+            if (second.verdict != Inspection::Verdict::Unreadable) {
+                return second;
+            }
+        }
+    }
+    if (locked || hotJournal) {
         first.reason = WhyNotReadable(file, first.code, first.reason);
         return first;
     }

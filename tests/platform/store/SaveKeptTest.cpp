@@ -121,6 +121,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveUnderMachineState, ::testing::ValuesIn(kStat
     return name;
 });
 
+TEST(SaveKept, AtExitInAFolderStillReadOnlyThePlayerHearsWhyAndTheSaveIsAsItWas) {
+    ScratchDisk disk;
+    if (!disk.Unusable().empty()) {
+        GTEST_SKIP() << disk.Unusable();
+    }
+    const fs::path file = disk / "prefs.db";
+    MakeSave(file);
+    const std::string before = ReadFile(file);
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    ReportLog log;
+    {
+        auto store = PrefsStore::Open(file, log.Sink());
+        store->SetInt("Coins", 6);
+    }
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(Says(log.lines[1], "could not save the last changes (the folder")) << log.lines[1];
+    EXPECT_TRUE(Says(log.lines[1], "read-only")) << log.lines[1];
+    EXPECT_FALSE(Says(log.lines[1], "appeared")) << log.lines[1];
+    ASSERT_TRUE(disk.SetReadOnly(false));
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(AnyAside(disk.Path()));
+}
+
 TEST(SaveKept, ASaveWithFramesInItsWalIsReadWholeOnAFullDisk) {
     ScratchDisk disk;
     if (!disk.Unusable().empty()) {

@@ -26,15 +26,11 @@ namespace fs = std::filesystem;
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _path =
-        fs::path(::testing::TempDir()) / ("parkloop-store-" + std::string(test ? test->name() : "test") +
-                                          "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     // Parameterised test names carry a '/'.
-    std::string name = _path.filename().string();
-    for (char& c : name) {
-        c = c == '/' ? '_' : c;
-    }
-    _path.replace_filename(name);
+    std::string name = "parkloop-store-" + std::string(test ? test->name() : "test") + "-" +
+                       std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::replace(name.begin(), name.end(), '/', '_');
+    _path = fs::path(::testing::TempDir()) / name;
     fs::remove_all(_path);
     fs::create_directories(_path);
 }
