@@ -12,6 +12,7 @@
 #include "game/core/Level.h"
 #include "game/core/ParkStats.h"
 #include "game/guests/GuestAnimator.h"
+#include "game/guests/GuestQueueRays.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/merge/Cell.h"
@@ -96,6 +97,14 @@ void Guest::OnCreate() {
     _physics = &GetWorld().GetSystem<platform::Physics>();
     _trailShown = _trail && _trail->ActiveSelf();
     TakeOwnParts();
+    _queueRays = &GetWorld().GetSystem<GuestQueueRays>();
+    _queueRays->Add(*this);
+}
+
+void Guest::OnDestroy() {
+    if (_queueRays)
+        _queueRays->Remove(*this);
+    _queueRays = nullptr;
 }
 
 // --- walking ---
@@ -189,36 +198,20 @@ void Guest::TryQueue() {
     // The first in the line is held whatever its rays would meet, so it casts none.
     bool held = _isFirstInQueue;
     if (!held && rayPoint && _rayDistance > 0.0f && _physics) {
-        // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
-        // Whether any of them hits is all that counts, so the guest met last frame is tried first (a
-        // held guest's blocker is usually still there), then the ray that hit last.
-        // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-        const glm::mat4& body = GetTransform().LocalToWorld();
-        const glm::mat4 origin =
-            _own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
-        const glm::vec3 from(origin[3]);
-        const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
-        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
-        const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
-        const platform::Collider* self = _own.collider;
-        if (_lastBlocker.IsValid()) {
-            for (int i = 0; i < 3 && !held; ++i) {
-                const int ray = (_lastHitRay + i) % 3;
-                if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
-                                      QueueRayStartInside)) {
-                    held = true;
-                    _lastHitRay = ray;
-                }
-            }
-        }
-        for (int i = 0; i < 3 && !held; ++i) {
-            const int ray = (_lastHitRay + i) % 3;
-            if (const std::optional<platform::RayHit> hit = _physics->RaycastAnyHit(
-                    from, directions[ray], _rayDistance, _layerGuest, self, QueueRayStartInside)) {
-                held = true;
-                _lastHitRay = ray;
-                _lastBlocker = hit->Collider;
-            }
+        // Cast ahead of the tick on a worker, the answer stands while nothing it read has changed: this
+        // frame, the guest where it stood, and no collider changed near its rays since.
+        const QueueRayAnswer& answer = _rayAnswer;
+        if (_queueRays && answer.frame == _queueRays->Frame() &&
+            answer.poseVersion == GetTransform().PoseVersion() &&
+            !_physics->Colliders().ChangedSinceSnapshot(answer.lo, answer.hi)) {
+            held = answer.held;
+            _lastHitRay = answer.lastHitRay;
+            _lastBlocker = answer.blocker;
+        } else {
+            glm::vec3 from;
+            glm::vec3 directions[3];
+            QueueRayInputs(from, directions);
+            held = CastQueueRays(from, directions, _lastHitRay, _lastBlocker);
         }
     }
 
@@ -275,6 +268,71 @@ void Guest::TryQueue() {
     if (park)
         agent->SetDestination(park->GetNextPoint(_currentIndex));
     Animate(true);
+}
+
+void Guest::QueueRayInputs(glm::vec3& from, glm::vec3 (&directions)[3]) const {
+    // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
+    // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
+    const glm::mat4& body = GetTransform().LocalToWorld();
+    const glm::mat4 origin =
+        _own.rayPointIsChild ? body * _own.rayPoint->LocalMatrix() : _own.rayPoint->LocalToWorld();
+    from = glm::vec3(origin[3]);
+    const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
+    const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
+    directions[0] = forward - halfRight;
+    directions[1] = forward;
+    directions[2] = forward + halfRight;
+}
+
+bool Guest::CastQueueRays(const glm::vec3& from, const glm::vec3 (&directions)[3], int& lastHitRay,
+                          platform::ColliderId& lastBlocker) const {
+    // Whether any ray hits is all that counts, so the guest met last frame is tried first (a held
+    // guest's blocker is usually still there), then the ray that hit last.
+    if (lastBlocker.IsValid()) {
+        for (int i = 0; i < 3; ++i) {
+            const int ray = (lastHitRay + i) % 3;
+            if (_physics->RayHits(lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
+                                  QueueRayStartInside)) {
+                lastHitRay = ray;
+                return true;
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int ray = (lastHitRay + i) % 3;
+        if (const std::optional<platform::RayHit> hit = _physics->RaycastAnyHit(
+                from, directions[ray], _rayDistance, _layerGuest, _own.collider, QueueRayStartInside)) {
+            lastHitRay = ray;
+            lastBlocker = hit->Collider;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Guest::PrepareQueueRays(std::uint64_t frame) {
+    _rayAnswer.frame = 0;
+    if (!_isActive || _isGoToExit || _isFirstInQueue || !_own.rayPoint || _rayDistance <= 0.0f || !_physics)
+        return;  // casts nothing this frame, or only after its tick has changed something
+    // The guest's world pose is brought up to date here, which reads its parent's: on several threads
+    // at once that is safe only while the parent's is current already.
+    if (const platform::SceneObject* parent = Object().Parent();
+        parent && !parent->GetTransform().HasCurrentWorldPose())
+        return;
+    glm::vec3 from;
+    glm::vec3 directions[3];
+    QueueRayInputs(from, directions);
+    QueueRayAnswer& answer = _rayAnswer;
+    answer.lastHitRay = _lastHitRay;
+    answer.blocker = _lastBlocker;
+    answer.held = CastQueueRays(from, directions, answer.lastHitRay, answer.blocker);
+    answer.poseVersion = GetTransform().PoseVersion();
+    // Every ray lies within its length of the origin; a collider that changes outside this box cannot
+    // change the answer.
+    const glm::vec3 reach(_rayDistance + 1e-3f);
+    answer.lo = from - reach;
+    answer.hi = from + reach;
+    answer.frame = frame;
 }
 
 void Guest::Animate(bool walking) {

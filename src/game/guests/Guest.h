@@ -2,6 +2,7 @@
 // One visitor of the park: walks from attraction to attraction in index order, queues at entrances,
 // rides a seat, pays when it leaves it, and after the last opened attraction leaves by the park exit
 // to come back by bus. Also carries its looks: level material, hat, emoji and trail.
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -25,6 +26,7 @@ namespace game {
 class Attraction;
 class Cell;
 class GuestAnimator;
+class GuestQueueRays;
 class RagdollGuest;
 
 class Guest : public platform::Component {
@@ -138,8 +140,13 @@ public:
 
     void RemapRefs(const platform::RefRemap& r) override;
 
+    /// Casts this frame's queue rays ahead of the frame tick, on a worker: reads the guest and the
+    /// colliders and writes only the answer, which the tick takes if nothing it read has changed.
+    void PrepareQueueRays(std::uint64_t frame);
+
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
     void OnFrame() override;
     void OnLateFrame() override;
 
@@ -211,6 +218,25 @@ private:
     OwnParts _own;
     /// Fills _own from the designer references (at creation and after a copy's references are remapped).
     void TakeOwnParts();
+    /// Origin and directions of the three queue rays. The ray point is a fixed point of the figure.
+    void QueueRayInputs(glm::vec3& from, glm::vec3 (&directions)[3]) const;
+    /// Whether a queue ray meets a guest; updates which ray and which guest met it.
+    bool CastQueueRays(const glm::vec3& from, const glm::vec3 (&directions)[3], int& lastHitRay,
+                       platform::ColliderId& lastBlocker) const;
+    /// The queue rays cast ahead of the tick (see PrepareQueueRays).
+    struct QueueRayAnswer {
+        /// GuestQueueRays' frame it was cast in; 0: none.
+        std::uint64_t frame = 0;
+        std::uint32_t poseVersion = 0;
+        bool held = false;
+        int lastHitRay = 0;
+        platform::ColliderId blocker;
+        /// A box around every ray. [Units: m, world]
+        glm::vec3 lo{0.0f};
+        glm::vec3 hi{0.0f};
+    };
+    QueueRayAnswer _rayAnswer;
+    GuestQueueRays* _queueRays = nullptr;
     /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
     bool _hasFaced = false;
     glm::vec3 _facedFrom{0.0f};
