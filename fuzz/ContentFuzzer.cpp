@@ -21,8 +21,9 @@ std::map<std::string, std::string> Others() {
     for (const char* name : {"game.json", "levels.json", "hud.json", "park.json"}) {
         if (std::string(name) == PARKLOOP_FUZZ_FILE)
             continue;
-        const std::filesystem::path from = std::string(name) == "park.json" ? source / "fuzz" / "small-park.json"
-                                                                             : source / "content" / name;
+        const std::filesystem::path from = std::string(name) == "park.json"
+                                               ? source / "fuzz" / "small-park.json"
+                                               : source / "content" / name;
         std::ifstream in(from, std::ios::binary);
         texts[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (texts[name].empty())

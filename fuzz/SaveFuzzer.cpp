@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)store->GetFloat(key);
             (void)store->HasKey(key);
         }
-        store->SetInt("Coins", store->GetInt("Coins") + 1);
+        // One save of a changed value, whatever the file held.
+        store->SetInt("Coins", store->GetInt("Coins") == 7 ? 8 : 7);
         store->EndFrame();
         store->Flush();
     }

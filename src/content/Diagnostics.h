@@ -30,12 +30,21 @@ inline std::string Quoted(const std::string& text) {
 class Diagnostics {
 public:
     static constexpr std::size_t MaxLinesPerFile = 20;
+    /// Longest line kept, file name and place included.
+    static constexpr std::size_t MaxLineChars = 1000;
 
     void Error(const std::string& file, const std::string& where, const std::string& rule) {
         PerFile& count = _files[file];
         if (count.shown < MaxLinesPerFile) {
             ++count.shown;
-            _lines.push_back(file + ": " + (where.empty() ? std::string() : where + ": ") + rule);
+            std::string line = file + ": " + (where.empty() ? std::string() : where + ": ") + rule;
+            // Texts quoted by lower layers (an animator's state names) are cut here at the latest.
+            if (line.size() > MaxLineChars) {
+                std::size_t cut = MaxLineChars;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+                line = line.substr(0, cut) + "...";
+            }
+            _lines.push_back(std::move(line));
             return;
         }
         if (count.hidden++ == 0) {

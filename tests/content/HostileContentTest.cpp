@@ -184,6 +184,15 @@ TEST_F(HostileContent, OutsideTextIsQuotedShortAndManyMistakesAreCounted) {
         Has(lines, In("levels.json") + ": " + std::string(80, 'k') + "...: is not a known setting here"))
         << All(lines);
 
+    // Names quoted by the animator reader are cut with the whole line.
+    lines = LoadWith("park.json", [&](json& j) {
+        j["parks"][0]["bus"]["animator"]["clips"][0]["tracks"][0]["property"] = std::string(5'000, 'q');
+    });
+    ASSERT_EQ(lines.size(), 1u) << All(lines);
+    EXPECT_EQ(lines[0].rfind(In("park.json") + ": parks[0].bus.animator.clips[0].tracks[0]", 0), 0u)
+        << All(lines);
+    EXPECT_EQ(lines[0].size(), content::Diagnostics::MaxLineChars + 3);
+
     // 30 unknown settings: the first 20 are named, the rest counted on one line.
     lines = LoadWith("game.json", [](json& j) {
         for (int i = 0; i < 30; ++i) j["app"]["unknown" + std::to_string(10 + i)] = i;

@@ -352,3 +352,43 @@ TEST(UISlider, DraggingFollowsThePointerUntilRelease) {
     s.Frame();
     EXPECT_FLOAT_EQ(slider.Value(), 10.0f);
 }
+
+TEST(UIInput, AHotkeyClicksItsButtonOnlyWhereATouchAtItsCentreWouldReachIt) {
+    platform::uitest::UIScene s;
+    int plain = 0, keyed = 0, hidden = 0;
+    UIButton& a = s.Button("A", platform::uitest::At({0, 0}, {200, 100}));
+    a.SetHotkey(Key::Num1);
+    a.AddOnClick([&] { ++keyed; });
+    UIButton& b = s.Button("B", platform::uitest::At({300, 0}, {200, 100}));
+    b.AddOnClick([&] { ++plain; });
+    UIButton& c = s.Button("C", platform::uitest::At({600, 0}, {200, 100}));
+    c.SetHotkey(Key::Num2);
+    c.AddOnClick([&] { ++hidden; });
+
+    s.world.GetInput().PressKey(Key::Num1);
+    s.world.GetInput().PressKey(Key::Num3);
+    s.Frame();
+    EXPECT_EQ(keyed, 1);
+    EXPECT_EQ(plain, 0) << "a button without a hotkey ignores keys";
+
+    a.SetInteractable(false);
+    s.world.GetInput().PressKey(Key::Num1);
+    s.Frame();
+    EXPECT_EQ(keyed, 1) << "a greyed button ignores its key as it ignores a touch";
+
+    // A widget over the centre of C stops the key as it would stop a finger; an inactive C has no key.
+    SceneObject& cover = s.Widget("Cover", platform::uitest::At({650, 20}, {100, 60})).Object();
+    cover.AddComponent<UIImage>();
+    s.world.GetInput().PressKey(Key::Num2);
+    s.Frame();
+    EXPECT_EQ(hidden, 0);
+    cover.SetActive(false);
+    c.Object().SetActive(false);
+    s.world.GetInput().PressKey(Key::Num2);
+    s.Frame();
+    EXPECT_EQ(hidden, 0);
+    c.Object().SetActive(true);
+    s.world.GetInput().PressKey(Key::Num2);
+    s.Frame();
+    EXPECT_EQ(hidden, 1);
+}
