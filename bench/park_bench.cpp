@@ -3,6 +3,7 @@
 // the game's thread through the same session the executable runs.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -157,6 +158,63 @@ BENCHMARK(BM_CrowdFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
+
+// The game scene's first frames with that many saved guests: all of them made and put on the bus.
+void BM_FirstFrameWithSavedGuests(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Park park(10, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        state.SetIterationTime(park.StartGame() / 1e3);
+    }
+}
+BENCHMARK(BM_FirstFrameWithSavedGuests)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+/// Heap bytes in use. [Units: bytes]
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+/// Scene objects and components of a subtree.
+void CountTree(const platform::SceneObject& o, int& objects, int& components) {
+    ++objects;
+    components += static_cast<int>(o.Components().size());
+    for (const platform::SceneObject* child : o.Children()) CountTree(*child, objects, components);
+}
+
+// What a guest costs in memory: the heap in use with range(0) saved guests loaded at the game's start,
+// less the same park's with none, per guest.
+void BM_MemoryPerGuest(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::size_t empty = 0;
+        {
+            Park park(10, 0);
+            park.StartGame();
+            empty = HeapInUse();
+        }
+        Park park(10, guests);
+        park.StartGame();
+        const std::size_t full = HeapInUse();
+        state.counters["bytes_per_guest"] =
+            (static_cast<double>(full) - static_cast<double>(empty)) / static_cast<double>(guests);
+        int objects = 0, components = 0, counted = 0;
+        for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
+            if (!g)
+                continue;
+            CountTree(g->Object(), objects, components);
+            ++counted;
+        }
+        state.counters["guests"] = counted;
+        state.counters["objects_per_guest"] = counted ? static_cast<double>(objects) / counted : 0.0;
+        state.counters["components_per_guest"] = counted ? static_cast<double>(components) / counted : 0.0;
+    }
+}
+BENCHMARK(BM_MemoryPerGuest)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same frames with the crowd's pure work (posing, navigation moves) shared by range(1) threads.
 void BM_CrowdFrameThreaded(benchmark::State& state) {

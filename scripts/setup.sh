@@ -15,7 +15,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev librecast-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libtbb-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth python3 python3-jsonschema
 )
 if [ "$fuzz" -eq 1 ]; then
   packages+=(clang libclang-rt-dev)

@@ -13,6 +13,7 @@
 #include "game/core/UIManager.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
+#include "game/guests/GuestWatch.h"
 #include "game/hud/MoneySpend.h"
 #include "game/hud/TutorialInfo.h"
 #include "game/hud/UIBuyAttraction.h"
@@ -118,7 +119,8 @@ std::string GameSession::Summary() {
       << " coins_earned=" << stats.CoinsEarned << " spent=" << stats.CoinsSpent
       << " tutorial=" << game::TutorialInfo::StepName(game::Prefs(*_world))
       << " attractions_open=" << (park ? park->OpenAttractionIndex() + 1 : 0)
-      << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0);
+      << " attraction_in_view=" << (park ? park->CurrentAttractionIndex() : 0)
+      << " stuck=" << game::GuestWatch::CountStuck();
 
     // Merges that reached their result in this run, and the guests by level ("1:7,2:2,3:1").
     s << " merges_guests=" << stats.MergesGuests << " merges_cells=" << stats.MergesCells << " guest_levels=";

@@ -29,6 +29,8 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
 std::string UsageText() {
     return "Usage: parkloop [options]\n"
            "       parkloop content normalize FILE\n"
+           "       parkloop content schema KIND\n"
+           "       parkloop content reference\n"
            "\n"
            "Runs the Parkloop park in a window, or with --headless without one.\n"
            "\n"
@@ -49,7 +51,9 @@ std::string UsageText() {
            "  --help              show this text\n"
            "\n"
            "Commands:\n"
-           "  content normalize FILE   rewrite the derived labels of a content file in place\n";
+           "  content normalize FILE   rewrite the derived labels of a content file in place\n"
+           "  content schema KIND      print the JSON Schema of a kind of content file (game, levels)\n"
+           "  content reference        print the reference of every content field (docs/content.md)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -60,7 +64,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return result;
     };
     if (!args.empty() && args[0] == "content") {
-        if (args.size() != 3 || args[1] != "normalize") {
+        const std::string command = args.size() > 1 ? args[1] : std::string();
+        if (command == "schema") {
+            if (args.size() != 3)
+                return fail("usage: parkloop content schema KIND");
+            o.schemaKind = args[2];
+            return result;
+        }
+        if (command == "reference") {
+            if (args.size() != 2)
+                return fail("usage: parkloop content reference");
+            o.contentReference = true;
+            return result;
+        }
+        if (args.size() != 3 || command != "normalize") {
             return fail("usage: parkloop content normalize FILE");
         }
         o.normalizeFile = args[2];

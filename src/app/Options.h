@@ -24,6 +24,10 @@ struct Options {
     bool printHud = false;
     /// `parkloop content normalize FILE`
     std::optional<std::filesystem::path> normalizeFile;
+    /// `parkloop content schema KIND`: the JSON Schema of a kind of content file.
+    std::optional<std::string> schemaKind;
+    /// `parkloop content reference`: the reference of every content field (docs/content.md).
+    bool contentReference = false;
 };
 
 struct ParseResult {

@@ -10,6 +10,7 @@
 #include "app/NormalizeCommand.h"
 #include "app/Options.h"
 #include "app/SavePath.h"
+#include "app/SchemaCommand.h"
 #include "content/ContentLoader.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     }
     if (options.normalizeFile)
         return app::RunNormalize(*options.normalizeFile);
+    if (options.schemaKind)
+        return app::RunContentSchema(*options.schemaKind);
+    if (options.contentReference)
+        return app::RunContentReference();
 
     content::Diagnostics diagnostics;
     auto content =

@@ -4,8 +4,10 @@
 #include <map>
 #include <set>
 
+#include "content/GameFileReader.h"
 #include "content/HudBuilder.h"
 #include "content/HudReader.h"
+#include "content/LevelsFileReader.h"
 #include "content/MaterialReader.h"
 #include "content/ParkReader.h"
 #include "content/Reader.h"
@@ -18,116 +20,6 @@
 namespace content {
 
 namespace {
-
-constexpr int kMaxCoins = 1'000'000'000;
-
-game::UpgradeInfo ReadUpgrade(const Reader& r) {
-    r.AllowOnly({"title", "upgradeButtonType", "startValue", "startValueOffset"});
-    game::UpgradeInfo u;
-    u.title = r.String("title", std::string(), true);
-    std::string type = r.String("upgradeButtonType");
-    if (auto t = game::UpgradeButtonTypeFromName(type)) {
-        u.upgradeButtonType = *t;
-    } else if (!type.empty()) {
-        r.Fail("upgradeButtonType", "must be one of UBT_MAN, UBT_MERGEMAN, UBT_CELL, UBT_MERGECELL");
-    }
-    u.startValue = r.Float("startValue", std::nullopt, 0.0f, 1e9f);
-    u.startValueOffset = r.Float("startValueOffset", std::nullopt, 0.0f, 100.0f);
-    return u;
-}
-
-std::vector<game::UpgradeInfo> ReadUpgrades(const Reader& parent, const std::string& key,
-                                            std::initializer_list<game::UpgradeButtonType> allowed) {
-    std::vector<game::UpgradeInfo> out;
-    for (const Reader& r : parent.Array(key)) {
-        game::UpgradeInfo u = ReadUpgrade(r);
-        bool ok = false;
-        for (auto a : allowed) ok = ok || a == u.upgradeButtonType;
-        if (!ok) {
-            std::string names;
-            for (auto a : allowed)
-                names += (names.empty() ? "" : " or ") + std::string(game::UpgradeButtonTypeName(a));
-            r.Fail("upgradeButtonType", "must be " + names + " in this list");
-        }
-        out.push_back(u);
-    }
-    return out;
-}
-
-void ReadGameFile(const Reader& root, GameContent& c) {
-    root.AllowOnly({"app", "gameManager", "gameData"});
-    Reader app = root.Member("app");
-    app.AllowOnly({"targetFramerate", "gameEntrySceneName", "loadingScreenTime"});
-    c.app.targetFramerate = app.Int("targetFramerate", 60, 1, 1000);
-    c.app.gameEntrySceneName = app.String("gameEntrySceneName", std::string("Game"));
-    c.app.loadingScreenTime = app.Float("loadingScreenTime", 1.0f, 0.0f, 60.0f);
-
-    Reader gm = root.Member("gameManager");
-    gm.AllowOnly({"mainTimer", "delayBetweenSendLevelStart", "coinsAddByLvl"});
-    c.gameManager.mainTimer = gm.Float("mainTimer", 0.0f, 0.0f, 1e9f);
-    c.gameManager.delayBetweenSendLevelStart = gm.Float("delayBetweenSendLevelStart", 60.0f, 0.0f, 1e7f);
-    c.gameManager.coinsAddByLvl = gm.Int("coinsAddByLvl", 0, 0, kMaxCoins);
-
-    Reader data = root.Member("gameData");
-    data.AllowOnly({"StartBalance", "guestLevelsInfo", "UpgradeButtons", "AttractionsInfo"});
-    c.tables.StartBalance = data.Int("StartBalance", 0, 0, kMaxCoins);
-    for (const Reader& r : data.Array("guestLevelsInfo")) {
-        r.AllowOnly({"title", "level", "price", "material"});
-        game::LevelGuestInfo info;
-        info.title = r.String("title", std::string(), true);
-        info.level = r.Int("level", 0, 0, 1'000'000);
-        // The level of a record is its place in the list (the first is level 1); the number is a label
-        // that normalizing writes. A label that disagrees would be played as written, so it is named.
-        const int expected = static_cast<int>(c.tables.guestLevelsInfo.size()) + 1;
-        if (r.Has("level") && r.Value()["level"].is_number() &&
-            r.Value()["level"].get<double>() == info.level && info.level != expected) {
-            r.Fail("level", "is " + std::to_string(info.level) + ", but this record is guest level " +
-                                std::to_string(expected) +
-                                ": the labels are stale; run `parkloop content normalize " + r.File() + "`");
-        }
-        info.price = r.Int("price", 0, 0, kMaxCoins);
-        info.material = ReadMaterial(r.Member("material"));
-        c.tables.guestLevelsInfo.push_back(info);
-    }
-    if (c.tables.guestLevelsInfo.empty())
-        data.Fail("guestLevelsInfo", "at least 1 guest level is needed");
-    c.tables.UpgradeButtons = ReadUpgrades(
-        data, "UpgradeButtons", {game::UpgradeButtonType::UBT_MAN, game::UpgradeButtonType::UBT_MERGEMAN});
-    for (const Reader& r : data.Array("AttractionsInfo")) {
-        r.AllowOnly({"title", "StartIncome", "PriceNextAttraction", "UpgradeButtons"});
-        game::AttractionInfo info;
-        info.title = r.String("title", std::string(), true);
-        info.StartIncome = r.Int("StartIncome", std::nullopt, 0, kMaxCoins);
-        info.PriceNextAttraction = r.Int("PriceNextAttraction", std::nullopt, 0, kMaxCoins);
-        info.UpgradeButtons = ReadUpgrades(
-            r, "UpgradeButtons", {game::UpgradeButtonType::UBT_CELL, game::UpgradeButtonType::UBT_MERGECELL});
-        c.tables.AttractionsInfo.push_back(info);
-    }
-    if (c.tables.AttractionsInfo.empty())
-        data.Fail("AttractionsInfo", "at least 1 attraction is needed");
-}
-
-std::vector<LevelDesign> ReadLevels(const Reader& root, const std::string& key) {
-    std::vector<LevelDesign> out;
-    for (const Reader& r : root.Array(key, false)) {
-        r.AllowOnly({"name", "_index", "park"});
-        LevelDesign level;
-        level.name = r.String("name");
-        level.index = r.Int("_index", std::nullopt, 0, 1'000'000);
-        level.park = r.String("park", std::string());
-        out.push_back(level);
-    }
-    return out;
-}
-
-void ReadLevelsFile(const Reader& root, GameContent& c) {
-    root.AllowOnly({"tutorials", "levels"});
-    c.tutorials = ReadLevels(root, "tutorials");
-    c.levels = ReadLevels(root, "levels");
-    // After the tutorials the regular levels repeat in a cycle, so there must be one to come back to.
-    if (c.levels.empty())
-        root.Fail("levels", "at least 1 regular level is needed");
-}
 
 // A widget named in another widget's block, checked once every widget is read.
 struct WidgetReference {
@@ -307,7 +199,7 @@ void CheckReferences(const std::vector<WidgetDesign>& widgets,
 }
 
 void ReadHudFile(const Reader& root, GameContent& c) {
-    root.AllowOnly({"referenceSize", "widgets", "stateViews", "animators"});
+    root.AllowOnly({"$schema", "referenceSize", "widgets", "stateViews", "animators"});
     c.hud.referenceSize = root.Vec2("referenceSize", glm::vec2(1080.0f, 1920.0f));
     if (c.hud.referenceSize.x < 1.0f || c.hud.referenceSize.y < 1.0f) {
         root.Fail("referenceSize", "must be positive");

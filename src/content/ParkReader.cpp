@@ -93,7 +93,7 @@ public:
     explicit ParkFileReader(ParkContent& out) : _out(out) {}
 
     void Read(const Reader& root) {
-        root.AllowOnly({"layers", "guestLayer", "rideLayer", "materials", "guest", "toilet", "parachute",
+        root.AllowOnly({"$schema", "layers", "guestLayer", "rideLayer", "materials", "guest", "toilet", "parachute",
                         "balloon", "seatBurst", "parks"});
         ReadLayers(root.Member("layers"));
         ReadMaterials(root.Member("materials", false));

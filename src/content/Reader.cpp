@@ -60,6 +60,10 @@ std::vector<Reader> Reader::Array(const std::string& key, bool required) const {
 }
 
 void Reader::AllowOnly(std::initializer_list<const char*> known) const {
+    AllowOnly(std::vector<const char*>(known));
+}
+
+void Reader::AllowOnly(const std::vector<const char*>& known) const {
     if (!_value->is_object()) {
         // A list element read as a record is checked here, where its reader first asks for members; a
         // missing or mistyped member was reported where it was looked up.

@@ -39,6 +39,7 @@ public:
     /// Checks that every member of this object is one of `known`, so a misspelt key is not silently ignored.
     /// On an element of a list that is not an object (`"levels": [-1]`) it reports that instead.
     void AllowOnly(std::initializer_list<const char*> known) const;
+    void AllowOnly(const std::vector<const char*>& known) const;
 
     int Int(const std::string& key, std::optional<int> fallback = std::nullopt,
             int min = std::numeric_limits<int>::min(), int max = std::numeric_limits<int>::max()) const;

@@ -257,6 +257,18 @@ TEST_F(HeadlessRun, NormalizeRewritesLabelsInPlace) {
     EXPECT_EQ(Slurp(dir / "broken.json"), "{ not json") << "an invalid file is left as it was";
 }
 
+TEST_F(HeadlessRun, ContentSchemaPrintsTheCheckedInSchemaAndRefusesAnUnknownKind) {
+    RunResult r = Parkloop("content schema levels");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Slurp(fs::path(PARKLOOP_SOURCE_DIR) / "content" / "schema" / "levels.json"));
+    RunResult bad = Parkloop("content schema lvels");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("parkloop: content schema: \"lvels\" is no kind of content file (game, levels"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(bad.out, "");
+}
+
 TEST_F(HeadlessRun, BuyingTheNextAttractionTakesExactlyItsPriceAndTheArrowsKeepToTheList) {
     std::ifstream in(std::string(PARKLOOP_SOURCE_DIR) + "/content/game.json");
     std::stringstream text;

@@ -21,6 +21,8 @@ TEST(Options, GoodCommandLinesAreRead) {
     auto n = ParseOptions({"content", "normalize", "content/game.json"});
     ASSERT_EQ(n.error, "");
     EXPECT_EQ(n.options.normalizeFile->string(), "content/game.json");
+    EXPECT_EQ(*ParseOptions({"content", "schema", "game"}).options.schemaKind, "game");
+    EXPECT_TRUE(ParseOptions({"content", "reference"}).options.contentReference);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
@@ -45,6 +47,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
         {{"--input"}, "--input needs a file"},
         {{"content", "normalise", "x"}, "usage: parkloop content normalize FILE"},
         {{"content", "normalize"}, "usage: parkloop content normalize FILE"},
+        {{"content", "schema"}, "usage: parkloop content schema KIND"},
+        {{"content", "reference", "x"}, "usage: parkloop content reference"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseOptions(c.args).error, c.error) << c.args[0];

@@ -236,8 +236,10 @@ TEST_F(UpgradeRun, ACappedButtonShowsMaxAndDoesNotAnswer) {
     // A copy of the content whose add-seat button allows one purchase.
     const fs::path content = dir / "content";
     fs::create_directories(content);
-    for (const auto& e : fs::directory_iterator(contentDir))
-        fs::copy_file(e.path(), content / e.path().filename());
+    for (const auto& e : fs::directory_iterator(contentDir)) {
+        if (e.is_regular_file())  // the designer's files, not content/schema/
+            fs::copy_file(e.path(), content / e.path().filename());
+    }
     json hud = ReadContent(content, "hud.json");
     for (json& w : hud["widgets"]) {
         for (json& child : w["children"]) {

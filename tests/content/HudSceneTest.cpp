@@ -3,7 +3,9 @@
 // over paying guests, the win screen's coin shower ends with the collect button, and the level screens,
 // settings and debug overlay do what their buttons say.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -20,7 +22,9 @@
 #include "game/hud/UIChangeAttraction.h"
 #include "game/hud/UICoins.h"
 #include "game/hud/UIDebugOverlay.h"
+#include "game/hud/UIFlyText.h"
 #include "game/hud/UIGameSpeed.h"
+#include "game/hud/UIProgress.h"
 #include "game/hud/UISettings.h"
 #include "game/hud/UITrophyRoad.h"
 #include "game/hud/UIUpgrade.h"
@@ -32,7 +36,10 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/PrefsSystem.h"
+#include "platform/store/SqliteConnection.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvasGroup.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UIText.h"
 
@@ -213,6 +220,27 @@ TEST_F(Hud, MoneyPopupsRiseOverPayingGuestsAndGoAfterThreeSeconds) {
     EXPECT_TRUE(first.IsEmpty()) << "a popup lives 3 seconds";
 }
 
+TEST_F(Hud, APopupRisesAndFadesOverItsLife) {
+    Start();
+    platform::Camera* camera = platform::Camera::Main(world);
+    platform::SceneObject& ahead = world.CreateObject("Ahead");
+    ahead.GetTransform().SetPosition(camera->GetTransform().Position() +
+                                     camera->GetTransform().Forward() * 10.0f);
+    game::MoneySpend::Instance->ShowMoney(ahead, 40);
+    platform::SceneObject* popup = nullptr;
+    for (platform::SceneObject* child : game::MoneySpend::Instance->Object().Children())
+        if (child->ActiveSelf())
+            popup = child;
+    ASSERT_NE(popup, nullptr);
+    platform::SceneObject& body = *popup->FindChild("MoneyPopupBody");
+    Frames(10);
+    const float early = body.GetTransform().LocalPosition().y;
+    const float shown = popup->GetComponent<platform::UICanvasGroup>()->Alpha();
+    Frames(80);
+    EXPECT_LT(body.GetTransform().LocalPosition().y, early - 50.0f) << "it rises (y grows downwards)";
+    EXPECT_LT(popup->GetComponent<platform::UICanvasGroup>()->Alpha(), shown) << "and fades";
+}
+
 TEST_F(Hud, WinScreenShowerEndsWithTheCollectButtonAndTheReward) {
     Start();
     game::UIManager::Instance->OnTestWinLoseClick(true);
@@ -306,6 +334,79 @@ TEST_F(Hud, UpgradeShopWritesTheBalanceWithoutNotificationAndStopsAtMax) {
     shop->Upgrade();
     EXPECT_EQ(GameManager::Instance->UpgradeElement(), 6);
     EXPECT_EQ(Coins(), 1000000);
+}
+
+// On a real save file: the balance the shop writes and the step it counts reach the file together, in
+// the batch of the frame of the click.
+TEST(HudSave, UpgradeShopBalanceAndStepAreSavedInTheSameFrame) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("parkloop-hud-shop-" + std::to_string(::getpid()) + ".sqlite3");
+    std::filesystem::remove(file);
+    platform::World world;
+    world.GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(file));
+    content::GameContent design = DefaultContent();
+    content::BuildGameScene(world, design);
+    for (int i = 0; i < 3; ++i) world.Step(kFrame);
+    GameManager::Instance->SetCoins(600);
+    game::UIManager::Instance->OnTestWinLoseClick(true);
+    world.Step(kFrame);
+    auto& ui = world.GetSystem<platform::UISystem>();
+    ASSERT_TRUE(ui.ClickNamed("Upgrade"));
+    world.Step(kFrame);  // the click, and the frame's batch handed to the writer
+    const int coins = GameManager::Instance->Coins();
+    ASSERT_TRUE(game::Prefs(world).Flush());
+    std::string error;
+    auto db = platform::SqliteConnection::Open(file, SQLITE_OPEN_READONLY, error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db.QueryInt("SELECT value FROM prefs WHERE key='UpgradeElement'", error), 1);
+    EXPECT_EQ(db.QueryInt("SELECT value FROM prefs WHERE key='Coins'", error), coins);
+    EXPECT_EQ(coins, 600 + GameManager::Instance->GetCoinsAddByLvl() - 500);
+    std::filesystem::remove(file);
+}
+
+TEST_F(Hud, ProgressBarEasesUpAndDropsAtOnce) {
+    Start();
+    game::UIManager::Instance->OnTestWinLoseClick(true);
+    Frames(1);
+    auto& progress = *game::UIProgress::Instance;
+    platform::UISlider& bar = *Widget("ProgressBar").GetComponent<platform::UISlider>();
+    EXPECT_EQ(bar.Value(), 0.0f) << "shown empty";
+    progress.UpdateProg(0.4f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.4f) << "within 0.5: at once";
+    progress.UpdateProg(10.4f);
+    Frames(1);
+    EXPECT_NEAR(bar.Value(), 0.4f + 0.15f * 10.0f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(bar.Value(), 1.9f + 0.15f * 8.5f, 1e-4f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(bar.Value(), 10.4f);
+    progress.UpdateProg(2.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.Value(), 2.0f) << "a lower target: at once";
+}
+
+TEST_F(Hud, FlyTextHidesOnShowAndPlaysOnDemand) {
+    Start();
+    platform::SceneObject& label = Widget("FlyTextLabel");
+    EXPECT_FALSE(label.ActiveSelf());
+    game::UIFlyText::Instance->Play();
+    Frames(1);
+    EXPECT_TRUE(label.ActiveSelf());
+    EXPECT_TRUE(label.GetComponent<platform::Animator>()->IsInState("FlyText"));
+    game::UIFlyText::Instance->Show();
+    EXPECT_FALSE(label.ActiveSelf());
+}
+
+TEST(HudBoot, LoadingLogoPlaysOnTheFirstFrame) {
+    platform::World world;
+    content::BuildBootScene(world, DefaultContent());
+    world.Step(kFrame);
+    platform::SceneObject* logo = world.Find("LoadingTitle");
+    ASSERT_NE(logo, nullptr);
+    auto* animator = logo->GetComponent<platform::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->IsInState("ShowLogo"));
 }
 
 TEST_F(Hud, SettingsToggleHapticsAndFullScreenAndSaveAtOnce) {

@@ -261,6 +261,23 @@ TEST_F(DefaultPark, WithEveryRideOpenAGuestRidesThemAllInOrderAndComesBackByBus)
         << "it leaves by the park exit and boards the bus for another round";
 }
 
+// A guest let out of a ride stands at its exit facing the exit point's way. Facing the way on, it walks
+// straight off; facing aside, it would turn on the spot while its body already walks on.
+TEST_F(DefaultPark, EveryRideLetsItsRidersOutFacingTheWayOn) {
+    game::Prefs(world).SetInt(game::keys::OpenAttractionIndex, static_cast<int>(park.attractions.size()) - 1);
+    Start();
+    for (std::size_t i = 0; i < park.attractions.size(); ++i) {
+        SCOPED_TRACE(park.attractions[i].name);
+        const platform::Transform& exit = AttractionAt(i)->PointAttractionExit()->GetTransform();
+        const glm::vec3 next = Park()->GetNextPoint(static_cast<int>(i) + 1);
+        const glm::vec3 way =
+            glm::normalize(glm::vec3(next.x - exit.Position().x, 0.0f, next.z - exit.Position().z));
+        const glm::vec3 facing = exit.Forward();
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec3(facing.x, 0.0f, facing.z)), way),
+                  std::cos(glm::radians(20.0f)));
+    }
+}
+
 TEST_F(DefaultPark, ACrowdOnTwoRidesKeepsFlowingWithGuestsFromTheBusAndTheToilet) {
     // Guests by bus ride both rides; guests bought on the second ride come out of its toilet. A layout
     // where two flows meet head-on would hold both guests for good and starve the park of rides.

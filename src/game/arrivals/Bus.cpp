@@ -74,6 +74,14 @@ platform::Routine Bus::IShowGuests() {
         Guest* guest = _newGuestsForShow[i].Get();
         if (!guest)
             continue;  // gone while waiting on the bus: nobody to let off, no gap to wait
+        // The next one steps off only once the one before has made room (it may stand held by the line
+        // right at the door): let off on top of it, the two would walk as one for good.
+        while (guest && !guest->HasRoomAt(guest->GetTransform().Position())) {
+            co_await platform::NextFrame();
+            guest = _newGuestsForShow[i].Get();
+        }
+        if (!guest)
+            continue;
         guest->Activate();
         co_await platform::WaitForSeconds(_delayBetweenShowNewGuest);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,8 +13,8 @@
 #include "game/core/Level.h"
 #include "game/core/ParkStats.h"
 #include "game/guests/GuestAnimator.h"
-#include "game/guests/GuestQueueRays.h"
 #include "game/guests/GuestSpawner.h"
+#include "game/guests/GuestWatch.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/merge/Cell.h"
 #include "game/merge/Merge.h"
@@ -24,6 +25,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RayHit.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -40,12 +42,30 @@ namespace {
 constexpr float ArrivalSlack = 2e-3f;
 
 /// Whether a queue ray counts a body its origin starts inside; the blocker tried first is tested by the
-/// same rule as the cast, so both give one answer.
-constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Hits;
+/// same rule as the cast, so both give one answer. It does not: that body (one that walked into this
+/// guest, or was let out on top of it) is behind the rays' start, and counting it would hold both guests
+/// for good.
+constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Ignored;
 
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
 constexpr float HappyEmojiMaxDelay = 2.0f;
+
+/// A guest held this long by one that heads elsewhere (crossing its way, or standing in another line)
+/// gives way no longer and walks on past it. [Units: s of game time]
+constexpr float GiveWaySeconds = 1.0f;
+/// Facing further than this off the way it walks (cos 20°), a guest is still turning and looks along
+/// that way too: its body walks there before its rays do.
+constexpr float TurningCosine = 0.94f;
+/// A pass is over once the passed guest's centre is this far away on the ground. [Units: m]
+constexpr float PassedDistance = 1.2f;
+/// Half the length of the probes HasRoomAt casts through a spot, in body radii: with the body's own
+/// radius round them they meet any body standing more than a few centimetres into one there.
+constexpr float RoomProbeRadii = 1.0f;
+
+glm::vec3 Flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
 /// Sets the active flag only when it changes, so per-frame calls cost a comparison.
 void SetShown(platform::SceneObject* object, bool shown) {
@@ -70,6 +90,8 @@ void Guest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_ragdollGuest);
     r.Remap(_currentSadParticle);
     r.Remap(_currentHappyParticle);
+    r.Remap(_blocker);
+    for (platform::Ref<Guest>& passed : _passing) r.Remap(passed);
     TakeOwnParts();
 }
 
@@ -97,14 +119,6 @@ void Guest::OnCreate() {
     _physics = &GetWorld().GetSystem<platform::Physics>();
     _trailShown = _trail && _trail->ActiveSelf();
     TakeOwnParts();
-    _queueRays = &GetWorld().GetSystem<GuestQueueRays>();
-    _queueRays->Add(*this);
-}
-
-void Guest::OnDestroy() {
-    if (_queueRays)
-        _queueRays->Remove(*this);
-    _queueRays = nullptr;
 }
 
 // --- walking ---
@@ -135,6 +149,8 @@ void Guest::Activate() {
 
     Animate(true);
     _isFree = true;
+    _stillAt = GetTransform().Position();
+    _stillSince = GetWorld().GetTime().GameTime();
 
     if (_currentAttraction)
         _isGoToAttraction = true;
@@ -174,9 +190,16 @@ void Guest::OnFrame() {
         TryQueue();
     }
 
+    const glm::vec3 position = GetTransform().Position();
+    if (const glm::vec3 moved = position - _stillAt;
+        glm::dot(moved, moved) > GuestWatch::StillDistance * GuestWatch::StillDistance) {
+        _stillAt = position;
+        _stillSince = GetWorld().GetTime().GameTime();
+    }
+
     if (!agent || !agent->Enabled())
         return;
-    const glm::vec3 offset = GetTransform().Position() - agent->Destination();
+    const glm::vec3 offset = position - agent->Destination();
     const float reach = agent->StoppingDistance() + ArrivalSlack;
     if (glm::dot(offset, offset) > reach * reach)
         return;
@@ -197,21 +220,36 @@ void Guest::TryQueue() {
 
     // The first in the line is held whatever its rays would meet, so it casts none.
     bool held = _isFirstInQueue;
-    if (!held && rayPoint && _rayDistance > 0.0f && _physics) {
-        // Cast ahead of the tick on a worker, the answer stands while nothing it read has changed: this
-        // frame, the guest where it stood, and no collider changed near its rays since.
-        const QueueRayAnswer& answer = _rayAnswer;
-        if (_queueRays && answer.frame == _queueRays->Frame() &&
-            answer.poseVersion == GetTransform().PoseVersion() &&
-            !_physics->Colliders().ChangedSinceSnapshot(answer.lo, answer.hi)) {
-            held = answer.held;
-            _lastHitRay = answer.lastHitRay;
-            _lastBlocker = answer.blocker;
-        } else {
-            glm::vec3 from;
-            glm::vec3 directions[3];
-            QueueRayInputs(from, directions);
-            held = CastQueueRays(from, directions, _lastHitRay, _lastBlocker);
+    Guest* blocker = nullptr;
+    if (!held && rayPoint && _rayDistance > 0.0f && _physics)
+        held = LookAhead(blocker);
+
+    // Giving way: two guests that hold each other, or one kept waiting by guests bound elsewhere, would
+    // otherwise stand for good; the one that goes on passes the other by until it is clear of it, and
+    // the next in its way too if that one also lets it go.
+    for (int pass = 0; pass < PassingCapacity && held && blocker && GivesWayNoLonger(*blocker); ++pass) {
+        _passing[static_cast<std::size_t>(_nextPassing)] = platform::Ref<Guest>(blocker);
+        _nextPassing = (_nextPassing + 1) % PassingCapacity;
+        blocker = nullptr;
+        held = LookAhead(blocker);
+    }
+    if (held && blocker && blocker->HeadsElsewhereThan(*this))
+        _heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
+    else
+        _heldByElsewhereFor = 0.0f;
+    // The body tried first next frame is the one that holds the guest now (Meets noted a body that is no
+    // guest itself).
+    _blocker = platform::Ref<Guest>(held ? blocker : nullptr);
+    if (!held || _isFirstInQueue)
+        _lastBlocker = {};
+    else if (blocker && blocker->_own.collider)
+        _lastBlocker = blocker->_own.collider->Id();
+    const glm::vec3 here = GetTransform().Position();
+    for (platform::Ref<Guest>& passing : _passing) {
+        if (const Guest* passed = passing.Get()) {
+            const glm::vec3 apart = Flat(passed->GetTransform().Position() - here);
+            if (!passed->_isActive || glm::dot(apart, apart) > PassedDistance * PassedDistance)
+                passing.Reset();
         }
     }
 
@@ -267,72 +305,170 @@ void Guest::TryQueue() {
     agent->SetSpeed(_agentStartSpeed);
     if (park)
         agent->SetDestination(park->GetNextPoint(_currentIndex));
-    Animate(true);
+    // A guest free to walk that stands at its destination (waiting at an entrance behind the first of the
+    // line) stands: it plays "Idle", not a walk on the spot.
+    const glm::vec3 offset = GetTransform().Position() - agent->Destination();
+    const float reach = agent->StoppingDistance() + ArrivalSlack;
+    Animate(glm::dot(offset, offset) > reach * reach);
 }
 
-void Guest::QueueRayInputs(glm::vec3& from, glm::vec3 (&directions)[3]) const {
+bool Guest::LookAhead(Guest*& blocker) {
+    const platform::NavAgent* agent = _own.agent;
+    const platform::Transform& transform = GetTransform();
     // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
+    // Whether any of them hits is all that counts, so the body met last frame is tried first (a held
+    // guest's blocker is usually still there), then the ray that hit last.
     // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-    const glm::mat4& body = GetTransform().LocalToWorld();
-    const glm::mat4 origin =
-        _own.rayPointIsChild ? body * _own.rayPoint->LocalMatrix() : _own.rayPoint->LocalToWorld();
-    from = glm::vec3(origin[3]);
+    const glm::mat4& body = transform.LocalToWorld();
+    const platform::Transform* rayPoint = _own.rayPoint;
+    const glm::mat4 origin = _own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
+    const glm::vec3 from(origin[3]);
     const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
     const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
-    directions[0] = forward - halfRight;
-    directions[1] = forward;
-    directions[2] = forward + halfRight;
-}
-
-bool Guest::CastQueueRays(const glm::vec3& from, const glm::vec3 (&directions)[3], int& lastHitRay,
-                          platform::ColliderId& lastBlocker) const {
-    // Whether any ray hits is all that counts, so the guest met last frame is tried first (a held
-    // guest's blocker is usually still there), then the ray that hit last.
-    if (lastBlocker.IsValid()) {
+    const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
+    Guest* last = _blocker.Get();
+    if (_lastBlocker.IsValid() && !IsPassing(last)) {
         for (int i = 0; i < 3; ++i) {
-            const int ray = (lastHitRay + i) % 3;
-            if (_physics->RayHits(lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
+            const int ray = (_lastHitRay + i) % 3;
+            if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
                                   QueueRayStartInside)) {
-                lastHitRay = ray;
+                _lastHitRay = ray;
+                blocker = last;
                 return true;
             }
         }
     }
+    float distance = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        const int ray = (lastHitRay + i) % 3;
-        if (const std::optional<platform::RayHit> hit = _physics->RaycastAnyHit(
-                from, directions[ray], _rayDistance, _layerGuest, _own.collider, QueueRayStartInside)) {
-            lastHitRay = ray;
-            lastBlocker = hit->Collider;
+        const int ray = (_lastHitRay + i) % 3;
+        if (Meets(from, directions[ray], _rayDistance, QueueRayStartInside, blocker, distance)) {
+            _lastHitRay = ray;
             return true;
         }
+    }
+
+    // The way the guest walks: towards the next corner of its path. Turning towards it (just let out of
+    // a ride facing elsewhere, or round a corner) its body already walks that way while its rays still
+    // look aside, so it looks that way too and never walks into the guest in front.
+    const glm::vec3 position = transform.Position();
+    const glm::vec3 flatForward = Flat(forward);
+    glm::vec3 way = flatForward;
+    if (agent && agent->Enabled()) {
+        const std::span<const glm::vec3> corners = agent->PathCorners();
+        if (corners.size() >= 2) {
+            const glm::vec3 towards = Flat(corners[1] - position);
+            if (glm::dot(towards, towards) > 1e-6f)
+                way = glm::normalize(towards);
+        }
+    }
+    const glm::vec3 reach = from - position;
+    const float ahead =
+        glm::dot(Flat(reach), glm::dot(flatForward, flatForward) > 1e-6f ? glm::normalize(flatForward)
+                                                                         : glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::vec3 up(0.0f, reach.y, 0.0f);
+    if (glm::dot(way, flatForward) < TurningCosine * glm::length(flatForward)) {
+        const glm::vec3 wayRight(way.z, 0.0f, -way.x);
+        const glm::vec3 wayFrom = position + up + way * ahead;
+        const glm::vec3 wayDirections[3] = {way + 0.5f * wayRight, way, way - 0.5f * wayRight};
+        for (const glm::vec3& direction : wayDirections)
+            if (Meets(wayFrom, direction, _rayDistance, QueueRayStartInside, blocker, distance))
+                return true;
+    }
+
+    // Its own front, from its centre up to where the rays start: a body there (one it has been let out
+    // on top of, or come level with) is in its way. Of two whose centres stand inside each other's
+    // bodies, the one first in the order of way goes on and the other waits for it to move off.
+    if (ahead > 0.0f && Meets(position + up, way, ahead, platform::StartInside::Hits, blocker, distance)) {
+        if (distance > 0.0f || !blocker || blocker->WayOrder() < WayOrder())
+            return true;
+        blocker = nullptr;
     }
     return false;
 }
 
-void Guest::PrepareQueueRays(std::uint64_t frame) {
-    _rayAnswer.frame = 0;
-    if (!_isActive || _isGoToExit || _isFirstInQueue || !_own.rayPoint || _rayDistance <= 0.0f || !_physics)
-        return;  // casts nothing this frame, or only after its tick has changed something
-    // The guest's world pose is brought up to date here, which reads its parent's: on several threads
-    // at once that is safe only while the parent's is current already.
-    if (const platform::SceneObject* parent = Object().Parent();
-        parent && !parent->GetTransform().HasCurrentWorldPose())
-        return;
-    glm::vec3 from;
-    glm::vec3 directions[3];
-    QueueRayInputs(from, directions);
-    QueueRayAnswer& answer = _rayAnswer;
-    answer.lastHitRay = _lastHitRay;
-    answer.blocker = _lastBlocker;
-    answer.held = CastQueueRays(from, directions, answer.lastHitRay, answer.blocker);
-    answer.poseVersion = GetTransform().PoseVersion();
-    // Every ray lies within its length of the origin; a collider that changes outside this box cannot
-    // change the answer.
-    const glm::vec3 reach(_rayDistance + 1e-3f);
-    answer.lo = from - reach;
-    answer.hi = from + reach;
-    answer.frame = frame;
+bool Guest::Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside,
+                  Guest*& met, float& distance) {
+    const platform::Collider* self = _own.collider;
+    std::optional<platform::RayHit> hit =
+        _physics->RaycastAnyHit(from, direction, length, _layerGuest, self, inside);
+    if (!hit)
+        return false;
+    const platform::Collider* collider = _physics->ColliderOf(hit->Collider);
+    Guest* other = collider ? collider->Object().GetComponent<Guest>() : nullptr;
+    // Look past the guests being passed. Their bodies and its own, which the ray may start in, are
+    // passed by too: the only bodies the ray could start in and still meet.
+    for (int tries = 0; other && IsPassing(other); ++tries) {
+        if (tries == PassingCapacity)
+            return false;
+        hit = _physics->RaycastAnyHit(from, direction, length, _layerGuest, other->_collider.Get(),
+                                      platform::StartInside::Ignored);
+        if (!hit)
+            return false;
+        collider = _physics->ColliderOf(hit->Collider);
+        other = collider ? collider->Object().GetComponent<Guest>() : nullptr;
+        if (other == this)
+            return false;
+    }
+    met = other;
+    distance = hit->Distance;
+    _lastBlocker = hit->Collider;
+    return true;
+}
+
+bool Guest::GivesWayNoLonger(const Guest& blocker) const {
+    // Held by each other: the first in the order of way goes on, the other waits until it has passed.
+    if (blocker._blocker.Get() == this && !blocker.IsPassing(this) && WayOrder() < blocker.WayOrder())
+        return true;
+    // Guests bound for another entrance (or the exit) are not a line to wait in: after giving way to them
+    // a moment this one walks on past them.
+    return blocker.HeadsElsewhereThan(*this) && _heldByElsewhereFor >= GiveWaySeconds;
+}
+
+bool Guest::IsPassing(const Guest* other) const {
+    return std::any_of(_passing.begin(), _passing.end(),
+                       [other](const platform::Ref<Guest>& passed) { return passed.Get() == other; });
+}
+
+bool Guest::HeadsElsewhereThan(const Guest& other) const {
+    return _currentIndex != other._currentIndex || _isGoToExit != other._isGoToExit ||
+           _isCanOff != other._isCanOff;
+}
+
+std::uint32_t Guest::WayOrder() const {
+    const platform::Collider* collider = _collider.Get();
+    return collider ? collider->Id().Index : 0;
+}
+
+bool Guest::HasRoomAt(glm::vec3 spot) const {
+    const platform::Collider* self = _collider.Get();
+    if (!_physics || !self)
+        return true;
+    // Four probes through the spot at body height, along the axes and the diagonals, each a body radius
+    // either side: a body whose centre stands less than about a body width from the spot, so that one let
+    // out there would stand inside it, meets one. Only a
+    // guest bound the same way takes the room: let out on top of it, this one would walk as one with it
+    // for good, while one bound elsewhere parts from it by giving way.
+    const float radius = self->Shape().Radius;
+    const float half = RoomProbeRadii * radius;
+    const glm::vec3 centre = spot + glm::vec3(0.0f, self->Shape().Height * 0.5f, 0.0f);
+    const glm::vec3 axes[4] = {
+        {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.7071f, 0.0f, 0.7071f}, {0.7071f, 0.0f, -0.7071f}};
+    constexpr int MostPassedBy = 4;
+    for (const glm::vec3& axis : axes) {
+        const platform::Collider* passBy = self;
+        for (int tries = 0; tries < MostPassedBy; ++tries) {
+            const std::optional<platform::RayHit> hit =
+                _physics->RaycastAnyHit(centre - axis * half, axis, 2.0f * half, _layerGuest, passBy);
+            if (!hit)
+                break;
+            const platform::Collider* collider = _physics->ColliderOf(hit->Collider);
+            const Guest* other = collider ? collider->Object().GetComponent<Guest>() : nullptr;
+            if (!other || other == this || !other->HeadsElsewhereThan(*this))
+                return false;
+            passBy = collider;
+        }
+    }
+    return true;
 }
 
 void Guest::Animate(bool walking) {
@@ -347,8 +483,13 @@ void Guest::Animate(bool walking) {
     animator->SetTrigger(walking ? _own.walkTrigger : _own.idleTrigger);
 }
 
+double Guest::StillSeconds() const {
+    return _isActive ? GetWorld().GetTime().GameTime() - _stillSince : 0.0;
+}
+
 // --- riding ---
 void Guest::WaitForExitFromAttraction(game::Cell* cell) {
+    GetWorld().GetSystem<GuestWatch>().NoteSeated(_currentIndex);
     _isFirstInQueue = false;
     _cell = platform::Ref<game::Cell>(cell);
     if (cell)
@@ -378,6 +519,9 @@ platform::Routine Guest::IExitFromAttraction() {
         cell->RemoveGuest();
     RemoveCell();
     ++_currentIndex;
+    // Out at the exit only where there is room: let out on top of the guest before it (still standing
+    // there, held by the line on), the two would walk as one for good.
+    while (!HasRoomAt(GetTransform().Position())) co_await platform::NextFrame();
     Activate();
     StartRoutine(IPlayHappyEmoji());
 }

@@ -2,6 +2,7 @@
 // One visitor of the park: walks from attraction to attraction in index order, queues at entrances,
 // rides a seat, pays when it leaves it, and after the last opened attraction leaves by the park exit
 // to come back by bus. Also carries its looks: level material, hat, emoji and trail.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics/ColliderId.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/RayIntersect.h"
 
 namespace platform {
 class Collider;
@@ -26,7 +28,6 @@ namespace game {
 class Attraction;
 class Cell;
 class GuestAnimator;
-class GuestQueueRays;
 class RagdollGuest;
 
 class Guest : public platform::Component {
@@ -88,6 +89,9 @@ public:
     void SetCurrentIndex(int index) { _currentIndex = index; }
     /// The seat the guest rides in, or nullptr.
     game::Cell* CurrentCell() const { return _cell.Get(); }
+    /// How long the active guest has stayed within GuestWatch::StillDistance of one spot; 0 while
+    /// inactive. [Units: s of game time]
+    double StillSeconds() const;
 
     // Walking, queueing, riding, paying, leaving.
     /// Starts walking towards the attraction _currentIndex, or the park exit when it is not open.
@@ -103,6 +107,12 @@ public:
     void LeavePark();
     /// The guest's position lies inside the main camera's view.
     bool IsVisible() const;
+    /// No other guest's body stands within about a body width of `spot`, so this guest can be let
+    /// into the park there without standing inside another.
+    bool HasRoomAt(glm::vec3 spot) const;
+    /// Order of way: of two guests that must decide who goes first, the lower goes. Stable while the
+    /// guest lives.
+    std::uint32_t WayOrder() const;
 
     // Merging (the order and timing of the show are the merge controller's).
     /// Wait after the result before the survivor's figure shrinks, and the length of the shrink.
@@ -140,19 +150,27 @@ public:
 
     void RemapRefs(const platform::RefRemap& r) override;
 
-    /// Casts this frame's queue rays ahead of the frame tick, on a worker: reads the guest and the
-    /// colliders and writes only the answer, which the tick takes if nothing it read has changed.
-    void PrepareQueueRays(std::uint64_t frame);
-
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     void OnFrame() override;
     void OnLateFrame() override;
 
 private:
     /// Holds the guest behind the one in front (three rays) or at the head of the line.
     void TryQueue();
+    /// Whether a body in front holds the guest: the three rays (also along the way it walks while it
+    /// still turns towards it), then its own front. `blocker`: the guest met, nullptr for another body.
+    bool LookAhead(Guest*& blocker);
+    /// One ray against the guests' layers, passing by the guest being passed. Whether it met a body and
+    /// which guest it was; `distance` where it met it. [Units: m]
+    bool Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside, Guest*& met,
+               float& distance);
+    /// Whether a guest held by `blocker` goes on past it: the first of two that hold each other, or one
+    /// kept waiting too long by a guest that heads elsewhere.
+    bool GivesWayNoLonger(const Guest& blocker) const;
+    /// Bound for another attraction than `other` (or for the exit while it is not).
+    bool HeadsElsewhereThan(const Guest& other) const;
+    bool IsPassing(const Guest* other) const;
     /// Sets the animator trigger "Walk" (walking) or "Idle" and clears the other one.
     void Animate(bool walking);
     /// The pay-out of the ride in _cell.
@@ -218,30 +236,25 @@ private:
     OwnParts _own;
     /// Fills _own from the designer references (at creation and after a copy's references are remapped).
     void TakeOwnParts();
-    /// Origin and directions of the three queue rays. The ray point is a fixed point of the figure.
-    void QueueRayInputs(glm::vec3& from, glm::vec3 (&directions)[3]) const;
-    /// Whether a queue ray meets a guest; updates which ray and which guest met it.
-    bool CastQueueRays(const glm::vec3& from, const glm::vec3 (&directions)[3], int& lastHitRay,
-                       platform::ColliderId& lastBlocker) const;
-    /// The queue rays cast ahead of the tick (see PrepareQueueRays).
-    struct QueueRayAnswer {
-        /// GuestQueueRays' frame it was cast in; 0: none.
-        std::uint64_t frame = 0;
-        std::uint32_t poseVersion = 0;
-        bool held = false;
-        int lastHitRay = 0;
-        platform::ColliderId blocker;
-        /// A box around every ray. [Units: m, world]
-        glm::vec3 lo{0.0f};
-        glm::vec3 hi{0.0f};
-    };
-    QueueRayAnswer _rayAnswer;
-    GuestQueueRays* _queueRays = nullptr;
     /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
     bool _hasFaced = false;
     glm::vec3 _facedFrom{0.0f};
     glm::vec3 _facedTarget{0.0f};
     glm::quat _facedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    /// The guest whose body held this one at its latest queue check.
+    platform::Ref<Guest> _blocker;
+    /// How long guests bound elsewhere have held this one without a break. [Units: s of game time]
+    float _heldByElsewhereFor = 0.0f;
+    /// The guests this one walks past (through, if need be), not held by them until it is clear of them.
+    static constexpr int PassingCapacity = 4;
+    std::array<platform::Ref<Guest>, PassingCapacity> _passing;
+    /// Where the next pass goes once all are taken (the oldest is dropped). [Limit: 0..PassingCapacity-1]
+    int _nextPassing = 0;
+
+    /// The spot the guest has stayed near since _stillSince. [Units: m, world; s of game time]
+    glm::vec3 _stillAt{0.0f};
+    double _stillSince = 0.0;
 };
 
 }  // namespace game

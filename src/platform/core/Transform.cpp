@@ -16,21 +16,18 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     if (p == _position)
         return;
     _position = p;
-    ++_version;
     Invalidate();
 }
 void Transform::SetLocalRotation(glm::quat r) {
     if (r == _rotation)
         return;
     _rotation = glm::normalize(r);
-    ++_version;
     Invalidate();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
     if (s == _scale)
         return;
     _scale = s;
-    ++_version;
     Invalidate();
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
@@ -44,7 +41,6 @@ void Transform::Invalidate() {
     if (_dirty)
         return;  // children of a dirty transform are dirty already
     _dirty = true;
-    ++_version;
     if (!_childClean)
         return;  // nor has any child been brought up to date since they were last made dirty
     _childClean = false;
@@ -60,7 +56,6 @@ void Transform::CopyLocalFrom(const Transform& other) {
     _position = other._position;
     _rotation = other._rotation;
     _scale = other._scale;
-    ++_version;
     Invalidate();
 }
 

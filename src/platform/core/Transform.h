@@ -48,9 +48,6 @@ public:
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
-    /// Changes whenever the world pose may have changed (a local setter that changed something, or a
-    /// move above that made this transform stale), so a pose read once can be known to hold still.
-    std::uint32_t PoseVersion() const { return _version; }
     /// The cached world pose is up to date (reading it computes nothing).
     bool HasCurrentWorldPose() const { return !_dirty; }
     /// Marks this transform and everything below it as needing a new world pose.
@@ -74,7 +71,6 @@ private:
     /// Some child has brought its world pose up to date since the last Invalidate walked the children;
     /// while it is clear every child is dirty, and a moving object does not visit them.
     mutable bool _childClean = false;
-    std::uint32_t _version = 0;
 };
 
 }  // namespace platform

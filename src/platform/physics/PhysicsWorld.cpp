@@ -341,39 +341,7 @@ PhysicsWorld::Body* PhysicsWorld::Find(ColliderId id) {
     return const_cast<Body*>(static_cast<const PhysicsWorld*>(this)->Find(id));
 }
 
-void PhysicsWorld::NoteChange(std::uint32_t slot) {
-    const Bounds& bounds = _bounds[slot];
-    if (bounds.LayerBit == 0) {
-        return;  // disabled or removed: no ray meets it, so its box changes no answer
-    }
-    if (_changeCount < ChangeLogCapacity) {
-        _changes[_changeCount++] = ChangedBox{bounds.Min, bounds.Max};
-    } else {
-        _changesOverflowed = true;
-    }
-}
-
-bool PhysicsWorld::ChangedSinceSnapshot(glm::vec3 lo, glm::vec3 hi) const {
-    if (_changesOverflowed) {
-        return true;
-    }
-    for (std::size_t i = 0; i < _changeCount; ++i) {
-        const ChangedBox& c = _changes[i];
-        if (c.Min.x <= hi.x && c.Max.x >= lo.x && c.Min.y <= hi.y && c.Max.y >= lo.y && c.Min.z <= hi.z &&
-            c.Max.z >= lo.z) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void PhysicsWorld::UpdateSolid(std::uint32_t slot) {
-    NoteChange(slot);  // where it was
-    UpdateSolidNow(slot);
-    NoteChange(slot);  // where it is
-}
-
-void PhysicsWorld::UpdateSolidNow(std::uint32_t slot) {
     const Body& body = _bodies[slot];
     Solid& solid = _solids[slot];
     solid.LayerBit = body.Live && body.Enabled ? body.LayerBit : 0;

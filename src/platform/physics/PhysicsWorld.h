@@ -80,17 +80,6 @@ public:
     bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
                  LayerMask layerMask = AllLayers, StartInside inside = StartInside::Hits) const;
 
-    /// Starts a log of changes: from now on every collider that is added, removed, moved, reshaped,
-    /// switched or put on another layer leaves its box before and after the change.
-    void MarkSnapshot() {
-        _changeCount = 0;
-        _changesOverflowed = false;
-    }
-    /// Whether a collider that changed since MarkSnapshot touched the box [lo, hi] (always true once the
-    /// log has overflowed). Casts made at the snapshot whose rays lie in a box nothing touched still give
-    /// the answer they would give now. [Units: m, world]
-    bool ChangedSinceSnapshot(glm::vec3 lo, glm::vec3 hi) const;
-
     /// The same answer as Raycast from testing every collider: the reference the grid is checked and
     /// measured against.
     std::optional<RayHit> RaycastBruteForce(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -141,15 +130,12 @@ private:
     Body* Find(ColliderId id);
     /// Rebuilds the world-space solid of a slot from its body.
     void UpdateSolid(std::uint32_t slot);
-    void UpdateSolidNow(std::uint32_t slot);
     /// Puts the collider where the broad phase should hold it: nowhere, the grid or the wide list.
     void UpdateBroadPhase(std::uint32_t slot);
     void LeaveWideList(std::uint32_t slot);
     std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
                                    float maxDistance, StartInside inside) const;
     /// With `anyHit` the first collider met ends the search, which then need not be the nearest.
-    /// Logs a collider's box as it is, if something can hit it (see MarkSnapshot).
-    void NoteChange(std::uint32_t slot);
     /// A direction of unit length, or false for a ray that can hit nothing.
     static bool NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance);
     std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
@@ -167,15 +153,6 @@ private:
     std::vector<std::uint32_t> _wide;
     /// Enabled colliders in the broad phase (grid or wide list).
     std::size_t _broadCount = 0;
-    /// The change log since MarkSnapshot: a few boxes, then only the fact that there were more.
-    static constexpr std::size_t ChangeLogCapacity = 64;
-    struct ChangedBox {
-        glm::vec3 Min{0.0f};
-        glm::vec3 Max{0.0f};
-    };
-    ChangedBox _changes[ChangeLogCapacity];
-    std::size_t _changeCount = 0;
-    bool _changesOverflowed = true;
 };
 
 }  // namespace platform

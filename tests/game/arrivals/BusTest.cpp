@@ -12,6 +12,10 @@ namespace {
 struct Arrivals : GameFixture {
     Bus* bus = nullptr;
 
+    // A gap in which a guest at the fixture's speed has walked clear of the door and of the next one's
+    // rays, so each gap is the designer's alone (a shorter one is stretched until there is room).
+    Arrivals() { design.busGap = 0.5f; }
+
     void StartPark() {
         Start();
         bus = ParkBus();
@@ -164,6 +168,32 @@ TEST_F(Arrivals, AGuestRemovedWhileOnTheBusIsSkippedWithoutAGap) {
     const std::vector<double> off = GetOffTimes({a, c});
     ASSERT_GE(off[1], 0.0);
     EXPECT_NEAR(off[1] - off[0], design.busGap, kSlack);
+}
+
+// A gap too short for the one before to walk clear: each guest steps off only once there is room at the
+// door, so none ever stands inside another and the batch still walks off in order, spaced out.
+TEST_F(Arrivals, AGapTooShortIsStretchedUntilTheOneBeforeHasMadeRoom) {
+    design.busGap = 0.0f;
+    StartPark();
+    std::vector<Guest*> guests;
+    for (int i = 0; i < 4; ++i) guests.push_back(HandOver());
+    const glm::vec3 door = bus->SpawnPoint()->GetTransform().Position();
+    std::vector<double> off(guests.size(), -1.0);
+    for (int f = 0; f < 600 && off.back() < 0.0; ++f) {
+        Frames(1);
+        for (std::size_t i = 0; i < guests.size(); ++i) {
+            if (off[i] >= 0.0 || !guests[i]->IsActive())
+                continue;
+            off[i] = Now();
+            for (std::size_t j = 0; j < i; ++j) {
+                const glm::vec3 p = guests[j]->GetTransform().Position();
+                EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(door.x, door.z)), 0.5f)
+                    << "guest " << i << " let off on top of guest " << j;
+            }
+        }
+    }
+    ASSERT_GE(off.back(), 0.0) << "everybody got off";
+    for (std::size_t i = 1; i < off.size(); ++i) EXPECT_GT(off[i], off[i - 1]) << "in order, one at a time";
 }
 
 // A bus whose object was built inactive is first created by its activation; it must not park itself then.

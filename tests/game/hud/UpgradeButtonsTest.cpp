@@ -2,12 +2,18 @@
 // button answers a press, and what each press buys and takes, all through the HUD's hit test.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "HudFixture.h"
 #include "game/core/ParkStats.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/PrefsSystem.h"
 
 namespace game::testing {
 namespace {
@@ -172,6 +178,51 @@ TEST_F(UpgradePresses, AddGuestOnTheFirstAttractionComesByBusAndPaysLevelAndStep
     EXPECT_EQ(haptics.Count(platform::HapticImpact::Medium), mediumBefore + 1);
     EXPECT_EQ(TutorialInfo::StepName(Store()), "add_seat");
     EXPECT_EQ(world.GetSystem<ParkStats>().CoinsSpent, 10);
+}
+
+TEST(UpgradeSave, ThePriceAndWhatItBoughtReachTheSaveFileInOneCommit) {
+    // On a save file: after the click's frame the file holds the new balance with the new guest and
+    // level, and after the frame before it holds neither, so a kill at any moment leaves both or neither.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("parkloop-paid-" + std::to_string(::getpid()) + ".sqlite3");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    {
+        struct Park : HudFixture {
+            void TestBody() override {}
+        } park;
+        park.world.GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(file));
+        park.BuildHud();
+        park.SetCoins(100);
+        park.Start();
+        auto onDisk = [&file](const std::string& key) {
+            sqlite3* db = nullptr;
+            int value = -1;
+            if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(db, "select value from prefs where key = ?", -1, &st, nullptr);
+                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    value = sqlite3_column_int(st, 0);
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(db);
+            return value;
+        };
+        auto& store = park.Store();
+        ASSERT_TRUE(store.Flush());
+        const int coinsBefore = onDisk("Coins");
+        ASSERT_TRUE(park.world.GetSystem<platform::UISystem>().ClickNamed("SpawnBuyer"));
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(onDisk("Coins"), coinsBefore) << "nothing of the press before its frame ends";
+        EXPECT_EQ(onDisk("BuyersCount 0"), -1);
+        park.Frames(1);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(onDisk("Coins"), coinsBefore - 10);
+        EXPECT_EQ(onDisk("SpawnBuyerLevel"), 2);
+        EXPECT_EQ(onDisk("BuyersCount 0"), 1);
+        EXPECT_EQ(onDisk("AddCellTutor"), 1);
+    }  // the store is closed before its files go
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
 TEST_F(UpgradePresses, AddGuestOnALaterAttractionComesByItsToilet) {
