@@ -86,6 +86,9 @@ void BM_MergeShowFrame(benchmark::State& state) {
     const Show show = static_cast<Show>(state.range(0));
     const int guests = static_cast<int>(state.range(1));
     CrowdPark park(guests);
+    // Every kind starts with all seats of the ride in view bought, so the crowd rides alike in each.
+    CrowdPark::ResetSeats();
+    for (int i = 0; i < 120; ++i) park.session->Frame(kFrame);
     game::Merge* merge = game::Merge::Instance;
     std::vector<double> frames;
     int shows = 0;

@@ -259,6 +259,7 @@ void Guest::TryQueue() {
             _isWait = true;
             PlaySadEmoji();
         }
+        UpdateSadEmoji();
         // Face where the guest will walk on: the next corner of its path, else its next point.
         glm::vec3 target{0.0f};
         bool hasTarget = false;
@@ -297,7 +298,7 @@ void Guest::TryQueue() {
         return;
     }
 
-    if (_isWait && _playSadEmoji)
+    if (_isWait)
         StopSadEmoji();
     _isWait = false;
     if (!agent || !agent->Enabled())
@@ -499,8 +500,7 @@ void Guest::WaitForExitFromAttraction(game::Cell* cell) {
 
 platform::Routine Guest::IExitFromAttraction() {
     // The ride ends the holding spell the guest may have been in at the head of the line.
-    if (_playSadEmoji)
-        StopSadEmoji();
+    StopSadEmoji();
     _isWait = false;
     float rideTime = 0.0f;
     if (Attraction* attraction = _currentAttraction.Get()) {
@@ -765,19 +765,21 @@ void Guest::ChangeHatColor() {
 }
 
 void Guest::PlaySadEmoji() {
-    if (_playSadEmoji)
-        StopSadEmoji();
-    _playSadEmoji = StartRoutine(IPlaySadEmoji());
+    StopSadEmoji();
+    _sadEmojiPending = true;
+    _sadEmojiDue = GetWorld().GetTime().GameTime() + _delayBetweenPlaySadEmoji;
 }
 
 void Guest::StopSadEmoji() {
     if (platform::ParticleEffect* effect = _currentSadParticle.Get())
         effect->Stop();
-    StopRoutine(_playSadEmoji);
+    _sadEmojiPending = false;
 }
 
-platform::Routine Guest::IPlaySadEmoji() {
-    co_await platform::WaitForSeconds(_delayBetweenPlaySadEmoji);
+void Guest::UpdateSadEmoji() {
+    if (!_sadEmojiPending || GetWorld().GetTime().GameTime() < _sadEmojiDue)
+        return;
+    _sadEmojiPending = false;
     // One draw in three picks an effect; the other two show nothing this spell.
     const int count = static_cast<int>(_sadEmoji.size());
     const int k = GetWorld().GetSystem<platform::Random>().Range(0, 3 * count);

@@ -176,7 +176,9 @@ private:
     /// The pay-out of the ride in _cell.
     void RemoveCell();
     platform::Routine IExitFromAttraction();
-    platform::Routine IPlaySadEmoji();
+    /// Plays the sad emoji of a held spell once its delay has passed: one draw, then nothing till the next
+    /// spell. A state of the guest rather than a routine, so holding a crowd allocates nothing.
+    void UpdateSadEmoji();
     platform::Routine IPlayHappyEmoji();
     /// The survivor's end of a merge: new level at once, then the shrink and the re-entry.
     platform::Routine IEndMerge(platform::SceneObject* parent);
@@ -204,7 +206,10 @@ private:
     /// Copied from the level record with the level; nothing reads it.
     int _price = 0;
     int _hatIndex = 0;
-    platform::RoutineHandle _playSadEmoji;
+    /// The sad emoji of the current held spell is still to come, at this game time.
+    /// [Units: s of game time]
+    bool _sadEmojiPending = false;
+    double _sadEmojiDue = 0.0;
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
     MergeOutcome _pendingMerge = MergeOutcome::None;

@@ -52,7 +52,8 @@ void Merge::OnPhysicsTick() {
 
 // --- queries ---
 bool Merge::TryCanMergeMan() {
-    if (isMerge)
+    // Without a point for each participant no show can start, so none is offered (and none charged).
+    if (isMerge || _points.size() < Participants)
         return false;
     GuestSpawner* spawner = GuestSpawner::Instance;
     _guests = spawner ? spawner->TakeBuyersForMerge() : std::vector<platform::Ref<Guest>>{};
@@ -60,7 +61,7 @@ bool Merge::TryCanMergeMan() {
 }
 
 bool Merge::TryCanMergeCell() {
-    if (isMerge)
+    if (isMerge || _points.size() < Participants)
         return false;
     Attraction* current = AmusementPark::Instance ? AmusementPark::Instance->GetCurrentAttraction() : nullptr;
     _cells = current ? current->TakeCellsForMerge() : std::vector<platform::Ref<game::Cell>>{};
@@ -106,7 +107,7 @@ void Merge::FlyIn() {
 }
 
 bool Merge::ActivateMergeMan() {
-    if (isMerge || _points.size() < Participants || !TryCanMergeMan())
+    if (!TryCanMergeMan())
         return false;
     BeginShow();
     _phase = Phase::GuestShow;
@@ -123,7 +124,7 @@ bool Merge::ActivateMergeMan() {
 }
 
 bool Merge::ActivateMergeCell() {
-    if (isMerge || _points.size() < Participants || !TryCanMergeCell())
+    if (!TryCanMergeCell())
         return false;
     BeginShow();
     _phase = Phase::CellShow;

@@ -97,6 +97,14 @@ TEST_F(MergeShow, APressWithoutThreeCandidatesStartsNothingAndSavesNothing) {
     EXPECT_EQ(StoredLevels(), stored);
     Seconds(4.0);
     EXPECT_EQ(Levels(), (std::vector<int>{1, 1, 2}));
+
+    // Three candidates, but a controller built with two merge points: nothing is offered.
+    WalkingGuests({2, 2});
+    ASSERT_TRUE(merge->TryCanMergeMan());
+    merge->_points.pop_back();
+    EXPECT_FALSE(merge->TryCanMergeMan());
+    EXPECT_FALSE(merge->ActivateMergeMan());
+    EXPECT_FALSE(merge->isMerge);
 }
 
 TEST_F(MergeShow, WhileOneMergeRunsNoOtherOfEitherKindStartsUntilTheMergedGuestIsBack) {
