@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "content/GameFileReader.h"
+#include "content/HudFileReader.h"
 #include "content/LevelsFileReader.h"
 
 namespace content {
@@ -17,11 +18,13 @@ using ordered = nlohmann::ordered_json;
 
 // The limits the field builders use when a table gives none: not worth saying.
 bool NoMin(const Field& f) {
-    return !std::isfinite(f.min) || (f.type == FieldType::Int && f.min <= std::numeric_limits<int>::min()) ||
+    return !std::isfinite(f.min) ||
+           (f.type != FieldType::Number && f.min <= std::numeric_limits<int>::min()) ||
            (f.type == FieldType::Number && f.min <= -std::numeric_limits<float>::max());
 }
 bool NoMax(const Field& f) {
-    return !std::isfinite(f.max) || (f.type == FieldType::Int && f.max >= std::numeric_limits<int>::max()) ||
+    return !std::isfinite(f.max) ||
+           (f.type != FieldType::Number && f.max >= std::numeric_limits<int>::max()) ||
            (f.type == FieldType::Number && f.max >= std::numeric_limits<float>::max());
 }
 
@@ -34,19 +37,23 @@ ordered Bound(double v) {
 
 /// The records below `table`, each once, in the order they first appear.
 void CollectTables(const Table& table, std::vector<const Table*>& out) {
+    std::vector<const Table*> below;
     for (const Field& f : table.fields) {
-        if (!f.table)
-            continue;
+        if (f.table)
+            below.push_back(f.table);
+    }
+    below.insert(below.end(), table.related.begin(), table.related.end());
+    for (const Table* next : below) {
         bool seen = false;
         for (const Table* t : out) {
-            if (t == f.table)
+            if (t == next)
                 seen = true;
-            else if (t->name == f.table->name)
+            else if (t->name == next->name)
                 throw std::logic_error("two tables are called " + t->name);
         }
         if (!seen) {
-            out.push_back(f.table);
-            CollectTables(*f.table, out);
+            out.push_back(next);
+            CollectTables(*next, out);
         }
     }
 }
@@ -100,6 +107,34 @@ ordered FieldSchema(const Field& f) {
             if (f.minItems > 0)
                 s["minItems"] = f.minItems;
             break;
+        case FieldType::Ints: {
+            ordered item = {{"type", "integer"}};
+            if (!NoMin(f))
+                item["minimum"] = Bound(f.min);
+            if (!NoMax(f))
+                item["maximum"] = Bound(f.max);
+            s["type"] = "array";
+            s["items"] = item;
+            if (f.minItems > 0)
+                s["minItems"] = f.minItems;
+            break;
+        }
+        case FieldType::Map:
+            s["type"] = "object";
+            if (f.table) {
+                s["additionalProperties"] = Ref(f.table->name);
+            } else {
+                ordered value = {{"type", "integer"}};
+                if (!NoMin(f))
+                    value["minimum"] = Bound(f.min);
+                if (!NoMax(f))
+                    value["maximum"] = Bound(f.max);
+                s["additionalProperties"] = value;
+            }
+            break;
+        case FieldType::Object:
+            s["type"] = "object";
+            break;
     }
     std::string description = f.meaning;
     if (!f.defaultNote.empty())
@@ -127,6 +162,8 @@ ordered RecordSchema(const Table& table) {
     if (!required.empty())
         s["required"] = required;
     s["additionalProperties"] = false;
+    if (!table.schemaRules.empty())
+        s["allOf"] = ordered::parse(table.schemaRules.dump());
     return s;
 }
 
@@ -193,6 +230,12 @@ std::string TypeWords(const FileKind& kind, const Field& f) {
             return "list of " + Link(kind, *f.table);
         case FieldType::Texts:
             return "list of texts";
+        case FieldType::Ints:
+            return "list of whole numbers";
+        case FieldType::Map:
+            return f.table ? "names to " + Link(kind, *f.table) : "names to whole numbers";
+        case FieldType::Object:
+            return "object";
     }
     return "";
 }
@@ -201,6 +244,10 @@ std::string RangeWords(const Field& f) {
     switch (f.type) {
         case FieldType::Int:
         case FieldType::Number:
+        case FieldType::Ints:
+        case FieldType::Map:
+            if (f.type == FieldType::Map && f.table)
+                return "";
             if (!NoMin(f) && !NoMax(f))
                 return Number(f.min) + " to " + Number(f.max);
             if (!NoMin(f))
@@ -254,6 +301,7 @@ const std::vector<FileKind>& FileKinds() {
     static const std::vector<FileKind> kinds = {
         {"game", "game.json", &GameFileTable()},
         {"levels", "levels.json", &LevelsFileTable()},
+        {"hud", "hud.json", &HudFileTable()},
     };
     return kinds;
 }

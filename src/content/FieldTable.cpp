@@ -78,6 +78,30 @@ Field Texts(std::string name) {
     return Make(std::move(name), FieldType::Texts);
 }
 
+Field Ints(std::string name, double min, double max) {
+    Field f = Make(std::move(name), FieldType::Ints);
+    f.min = min;
+    f.max = max;
+    return f;
+}
+
+Field Map(std::string name, const Table& table) {
+    Field f = Make(std::move(name), FieldType::Map);
+    f.table = &table;
+    return f;
+}
+
+Field IntMap(std::string name, double min, double max) {
+    Field f = Make(std::move(name), FieldType::Map);
+    f.min = min;
+    f.max = max;
+    return f;
+}
+
+Field Object(std::string name) {
+    return Make(std::move(name), FieldType::Object);
+}
+
 std::string OneOfRule(const std::vector<std::string>& names) {
     std::string list;
     if (names.size() <= 3) {

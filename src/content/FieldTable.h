@@ -37,6 +37,10 @@ enum class FieldType {
     Record,  ///< an object described by its own table
     List,    ///< a list of records described by one table
     Texts,   ///< a list of texts (names of other things)
+    Ints,    ///< a list of whole numbers in min..max
+    Map,     ///< an object whose keys the designer names: values are records of `table`, or whole numbers
+             ///< in min..max when there is no table
+    Object,  ///< an object checked by a reader of its own (an animator controller), described in words
 };
 
 struct Field {
@@ -53,8 +57,9 @@ struct Field {
     double max = std::numeric_limits<double>::infinity();
     /// Whether a Text may be "".
     bool allowEmpty = false;
-    /// The names a Text may take (any text when empty).
+    /// The names a Text may take (any text when empty), and the loader's words for another text.
     std::vector<std::string> names;
+    std::string namesRule;
     /// The record of a Record field or of each element of a List.
     const Table* table = nullptr;
     /// The fewest elements a List or Texts needs, and the loader's words when there are fewer.
@@ -88,8 +93,9 @@ struct Field {
         countRule = std::move(rule);
         return *this;
     }
-    Field& OneOf(std::vector<std::string> allowed) {
+    Field& OneOf(std::vector<std::string> allowed, std::string rule = std::string()) {
         names = std::move(allowed);
+        namesRule = std::move(rule);
         return *this;
     }
     Field& Means(std::string text) {
@@ -99,10 +105,17 @@ struct Field {
 };
 
 struct Table {
+    Table() = default;
+    Table(std::string tableName, std::string tableMeaning, std::vector<Field> tableFields)
+        : name(std::move(tableName)), meaning(std::move(tableMeaning)), fields(std::move(tableFields)) {}
+
     /// Names the record in the schema's $defs and the reference's headings; unique within a file kind.
     std::string name;
     std::string meaning;
     std::vector<Field> fields;
+    /// Rules across the record's fields a JSON Schema can say (its "allOf"), and the tables they name.
+    nlohmann::json schemaRules = nlohmann::json::array();
+    std::vector<const Table*> related;
 
     /// The field called `key`; a key not in the table is a mistake of the reading code, so it throws.
     const Field& Find(const std::string& key) const;
@@ -121,6 +134,12 @@ Field Color(std::string name);
 Field Record(std::string name, const Table& table);
 Field List(std::string name, const Table& table);
 Field Texts(std::string name);
+Field Ints(std::string name, double min, double max);
+/// Designer-named records of `table`.
+Field Map(std::string name, const Table& table);
+/// Designer-named whole numbers in min..max.
+Field IntMap(std::string name, double min, double max);
+Field Object(std::string name);
 
 /// "must be A, B or C" for up to three names, "must be one of A, B, C, D" for more.
 std::string OneOfRule(const std::vector<std::string>& names);

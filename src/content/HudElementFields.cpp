@@ -1,18 +1,21 @@
 #include "content/HudElementFields.h"
 
 #include <limits>
+#include <map>
+#include <memory>
 
+#include "content/FieldTable.h"
 #include "content/Reader.h"
 
 namespace content {
 
 namespace {
 
-enum class FieldType { Ref, Number, Text, Vec2, IntList, Markers };
+enum class ElementFieldType { Ref, Number, Text, Vec2, IntList, Markers };
 
-struct Field {
+struct ElementField {
     const char* name;
-    FieldType type;
+    ElementFieldType type;
     RefNeeds needs = RefNeeds::Widget;
     bool required = true;
     float min = 0.0f;
@@ -22,11 +25,11 @@ struct Field {
 struct Kind {
     const char* name;
     bool screenElement;
-    std::vector<Field> fields;
+    std::vector<ElementField> fields;
 };
 
 const std::vector<Kind>& Kinds() {
-    using T = FieldType;
+    using T = ElementFieldType;
     using N = RefNeeds;
     static const std::vector<Kind> kinds = {
         {"UICoins", true, {{"_textCoinsCnt", T::Ref, N::Text}, {"_coins", T::Ref, N::Widget, false}}},
@@ -97,6 +100,107 @@ const Kind* FindKind(const std::string& name) {
 
 }  // namespace
 
+std::vector<std::string> HudElementKindNames() {
+    std::vector<std::string> names;
+    for (const Kind& k : Kinds()) names.push_back(k.name);
+    return names;
+}
+
+namespace {
+/// What a field means, for the reference; the reading above needs only its type.
+std::string Meaning(const ElementField& f) {
+    static const std::map<std::string, std::string> numbers = {
+        {"_timeSetMaxGameSpeed", "Length of the ramp up and of the ramp down [s of real time]."},
+        {"_maxGameSpeed", "The boost time scale."},
+        {"_timeWhileSaveMaxGameSpeed", "Length of the hold at boost speed [s of real time]."},
+        {"_delayBetweenShowTutorText", "Pause without taps after which the hint shows [s of game time]."},
+        {"_timeHowMuchCanShowTutor", "The hint is offered only while the play-time clock is below this [s]."},
+        {"_coinsSpeeds", "x the lowest, y the highest coin speed [screen px per s]."},
+        {"_listPrices", "Price of each step [coins]."},
+        {"prefix", "Text before the level number (\"Level \")."},
+        {"_listLevels",
+         "The markers of the road: the widgets of the complete, current and next look of each."},
+    };
+    if (auto it = numbers.find(f.name); it != numbers.end())
+        return it->second;
+    if (f.type != ElementFieldType::Ref)
+        return std::string();
+    switch (f.needs) {
+        case RefNeeds::Widget:
+            return "Name of a widget.";
+        case RefNeeds::Text:
+            return "Name of a widget with a text.";
+        case RefNeeds::Button:
+            return "Name of a widget with a button.";
+        case RefNeeds::Slider:
+            return "Name of a widget with a slider.";
+        case RefNeeds::Animator:
+            return "Name of a widget with an animator.";
+        case RefNeeds::Popup:
+            return "Name of a MoneySpendCount widget.";
+        case RefNeeds::Controller:
+            return "Name of an animator of \"animators\".";
+    }
+    return std::string();
+}
+
+const Table& MarkerTable() {
+    static const Table t{"marker",
+                         "One marker of the trophy road.",
+                         {content::Text("complete").Means("Name of the widget of its complete look."),
+                          content::Text("current").Means("Name of the widget of its current look."),
+                          content::Text("next").Means("Name of the widget of its next look.")}};
+    return t;
+}
+}  // namespace
+
+const std::vector<const Table*>& ElementFieldTables() {
+    static const std::vector<std::unique_ptr<Table>> tables = [] {
+        std::vector<std::unique_ptr<Table>> out;
+        for (const Kind& k : Kinds()) {
+            auto t = std::make_unique<Table>();
+            t->name = std::string(k.name) + " fields";
+            t->meaning = std::string("The \"fields\" of a widget whose element is ") + k.name + ".";
+            for (const ElementField& f : k.fields) {
+                content::Field field;
+                switch (f.type) {
+                    case ElementFieldType::Ref:
+                        field = content::Text(f.name);
+                        break;
+                    case ElementFieldType::Number:
+                        field = content::Number(f.name, f.min, f.max);
+                        break;
+                    case ElementFieldType::Text:
+                        field = content::Text(f.name).MayBeEmpty();
+                        break;
+                    case ElementFieldType::Vec2:
+                        field = content::Vec2(f.name);
+                        break;
+                    case ElementFieldType::IntList:
+                        field = content::Ints(f.name, 0, std::numeric_limits<int>::max())
+                                    .AtLeast(1, "needs at least 1 entry");
+                        break;
+                    case ElementFieldType::Markers:
+                        field = content::List(f.name, MarkerTable());
+                        break;
+                }
+                if (!f.required)
+                    field.Optional();
+                field.Means(Meaning(f));
+                t->fields.push_back(std::move(field));
+            }
+            out.push_back(std::move(t));
+        }
+        return out;
+    }();
+    static const std::vector<const Table*> view = [] {
+        std::vector<const Table*> out;
+        for (const auto& t : tables) out.push_back(t.get());
+        return out;
+    }();
+    return view;
+}
+
 bool IsHudElementKind(const std::string& kind) {
     return FindKind(kind) != nullptr;
 }
@@ -119,10 +223,11 @@ ElementFields ReadElementFields(const Reader& widget, const std::string& kindNam
         return out;
     for (auto it = r.Value().begin(); it != r.Value().end(); ++it) {
         bool known = false;
-        for (const Field& f : kind->fields) known = known || it.key() == f.name;
+        for (const ElementField& f : kind->fields) known = known || it.key() == f.name;
         if (!known) {
             std::string list;
-            for (const Field& f : kind->fields) list += (list.empty() ? "" : ", ") + std::string(f.name);
+            for (const ElementField& f : kind->fields)
+                list += (list.empty() ? "" : ", ") + std::string(f.name);
             r.Fail(it.key(),
                    "unknown field of " + kindName + (list.empty() ? " (it takes none)" : " (" + list + ")"));
         }
@@ -130,14 +235,14 @@ ElementFields ReadElementFields(const Reader& widget, const std::string& kindNam
     auto reference = [&](const Reader& at, const std::string& key, const std::string& name, RefNeeds needs) {
         pending.push_back({at.File(), key.empty() ? at.Path() : at.Path() + "." + key, name, needs});
     };
-    for (const Field& f : kind->fields) {
+    for (const ElementField& f : kind->fields) {
         if (!r.Has(f.name)) {
             if (f.required)
                 r.Fail(f.name, "is missing (" + kindName + " needs it)");
             continue;
         }
         switch (f.type) {
-            case FieldType::Ref: {
+            case ElementFieldType::Ref: {
                 std::string name = r.String(f.name, std::string());
                 if (!name.empty()) {
                     out.refs[f.name] = name;
@@ -145,16 +250,16 @@ ElementFields ReadElementFields(const Reader& widget, const std::string& kindNam
                 }
                 break;
             }
-            case FieldType::Number:
+            case ElementFieldType::Number:
                 out.numbers[f.name] = r.Float(f.name, std::nullopt, f.min, f.max);
                 break;
-            case FieldType::Text:
+            case ElementFieldType::Text:
                 out.texts[f.name] = r.String(f.name, std::string(), true);
                 break;
-            case FieldType::Vec2:
+            case ElementFieldType::Vec2:
                 out.vec2s[f.name] = r.Vec2(f.name, glm::vec2(0.0f));
                 break;
-            case FieldType::IntList: {
+            case ElementFieldType::IntList: {
                 std::vector<Reader> items = r.Array(f.name);
                 if (items.empty())
                     r.Fail(f.name, "needs at least 1 entry");
@@ -170,7 +275,7 @@ ElementFields ReadElementFields(const Reader& widget, const std::string& kindNam
                 }
                 break;
             }
-            case FieldType::Markers:
+            case ElementFieldType::Markers:
                 for (const Reader& item : r.Array(f.name)) {
                     item.AllowOnly({"complete", "current", "next"});
                     std::array<std::string, 3> m{item.String("complete"), item.String("current"),

@@ -17,6 +17,7 @@
 namespace content {
 
 class Reader;
+struct Table;
 
 struct ElementFields {
     /// Field name to the name of the widget it refers to.
@@ -53,6 +54,11 @@ struct PendingRef {
 bool IsHudElementKind(const std::string& kind);
 /// True when the class is a screen element the screen states can show and hide.
 bool IsScreenElementKind(const std::string& kind);
+/// The game widget classes "element" may name beyond UIElement and UIControlButtons, in table order.
+std::vector<std::string> HudElementKindNames();
+/// The "fields" block of each class as a table of fields (FieldTable.h), for the schema and the reference:
+/// the table is called "<class> fields".
+const std::vector<const Table*>& ElementFieldTables();
 /// Reads the "fields" block of a widget whose element is `kind`.
 ElementFields ReadElementFields(const Reader& widget, const std::string& kind,
                                 std::vector<PendingRef>& pending);

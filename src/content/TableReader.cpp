@@ -91,7 +91,7 @@ std::string TableReader::Text(const std::string& key) const {
         if (s == name)
             return s;
     }
-    _r.Fail(key, OneOfRule(f.names));
+    _r.Fail(key, f.namesRule.empty() ? OneOfRule(f.names) : f.namesRule);
     return std::string();
 }
 
@@ -122,6 +122,13 @@ glm::vec4 TableReader::Color(const std::string& key, glm::vec4 fallback) const {
     return _r.Color(key, fallback);
 }
 
+Reader TableReader::Member(const std::string& key) const {
+    const Field& f = _table->Find(key);
+    if (f.type != FieldType::Map && f.type != FieldType::Object && f.type != FieldType::Record)
+        throw std::logic_error("the field " + _table->name + "." + key + " is not an object");
+    return _r.Member(key, f.required);
+}
+
 TableReader TableReader::Record(const std::string& key) const {
     const Field& f = Get(key, FieldType::Record);
     return TableReader(_r.Member(key, f.required), *f.table);
@@ -136,7 +143,7 @@ std::vector<TableReader> TableReader::List(const std::string& key) const {
 
 std::vector<Reader> TableReader::Elements(const std::string& key) const {
     const Field& f = _table->Find(key);
-    if (f.type != FieldType::List && f.type != FieldType::Texts)
+    if (f.type != FieldType::List && f.type != FieldType::Texts && f.type != FieldType::Ints)
         throw std::logic_error("the field " + _table->name + "." + key + " is not a list");
     return _r.Array(key, f.required);
 }

@@ -43,6 +43,8 @@ public:
     TableReader Record(const std::string& key) const;
     /// The elements of the list `key`, each opened with the field's table.
     std::vector<TableReader> List(const std::string& key) const;
+    /// The object member `key` of a Map, Object or Record field, unopened (its keys are the designer's).
+    Reader Member(const std::string& key) const;
     /// The elements of a list of texts or records, unopened (for lists whose elements are checked by hand).
     std::vector<Reader> Elements(const std::string& key) const;
     /// Reports the field's rule for too few elements when `count` is below its minimum.
