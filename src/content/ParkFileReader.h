@@ -18,11 +18,35 @@
 
 #include "content/MaterialReader.h"
 #include "content/ParkReader.h"
+#include "content/TableReader.h"
 #include "platform/anim/AnimatorJson.h"
 
 namespace content::parkfile {
 
 using nlohmann::json;
+
+// The tables of the park file's records (ParkFileTable.cpp).
+const Table& PlaceTable();
+const Table& RepeatTable();
+const Table& PartTable();
+const Table& ObstacleTable();
+const Table& ParticleTable();
+const Table& TrailTable();
+const Table& FigureTable();
+const Table& ColliderTable();
+const Table& GuestTable();
+const Table& ToiletTable();
+const Table& ArrivalTable();
+const Table& GroundTable();
+const Table& MergeTable();
+const Table& CameraTable();
+const Table& BusTable();
+const Table& SeatLevelTable();
+const Table& SeatModelTable();
+const Table& SeatPlaceTable();
+const Table& AttractionTable();
+const Table& ParkTable();
+const std::vector<std::string>& AttractionKinds();
 
 /// Copies of a part or seat: in a row, each `step` further on (a fence, a train of cars), or on a ring:
 /// `count` places on a circle of `radius` around `axis`, over `arc` degrees from `startAngle`, each
@@ -48,7 +72,7 @@ class ParkFileReader {
 public:
     explicit ParkFileReader(ParkContent& out) : _out(out) {}
 
-    void Read(const Reader& root);
+    void Read(const Reader& reader);
 
 private:
     // --- names: layers and the material palette ---
@@ -64,26 +88,26 @@ private:
 
     // --- places ---
     /// "position", "rotation" (Euler angles in degrees) or "lookAt" (a point to face) of this object.
-    PointDesign ReadPlace(const Reader& r);
+    PointDesign ReadPlace(const TableReader& r);
     /// A point member: [x, y, z], or an object with position and rotation or lookAt.
-    PointDesign ReadPoint(const Reader& parent, const std::string& key);
-    std::optional<Repeat> ReadRepeat(const Reader& parent);
+    PointDesign ReadPoint(const TableReader& parent, const std::string& key);
+    std::optional<Repeat> ReadRepeat(const TableReader& parent);
 
     // --- models ---
-    std::vector<PartDesign> ReadParts(const Reader& parent, const std::string& key, bool slots,
-                                      bool required = false);
+    /// The parts of the list `key`; whether the list is required is the table's word.
+    std::vector<PartDesign> ReadParts(const TableReader& parent, const std::string& key, bool slots);
     void ReadPart(const Reader& r, bool slots, std::vector<PartDesign>& out);
-    ObstacleDesign ReadObstacle(const Reader& r);
-    ParticleDesign ReadParticle(const Reader& r);
-    TrailDesign ReadTrail(const Reader& r);
+    ObstacleDesign ReadObstacle(const TableReader& r);
+    ParticleDesign ReadParticle(const TableReader& r);
+    TrailDesign ReadTrail(const TableReader& r);
 
     // --- animators ---
     /// Reports a mistake of the animator reader or compiler ("clips[0].events[1].time: must be a
     /// number") below `key`.
     static void FailInside(const Reader& parent, const std::string& key, const std::string& error);
     /// The controller under `key`, compiled; every track must animate a part of `names`.
-    std::shared_ptr<const platform::AnimatorGraph> ReadAnimator(const Reader& parent, const std::string& key,
-                                                                bool required,
+    std::shared_ptr<const platform::AnimatorGraph> ReadAnimator(const TableReader& parent,
+                                                                const std::string& key,
                                                                 const std::set<std::string>& names);
     /// The game waits for `event` at the end of state `state`: without it a bus would never let its
     /// guests off, a toilet never let the next one out.
@@ -92,30 +116,30 @@ private:
                              const std::string& event);
 
     // --- the guest ---
-    FigureDesign ReadFigure(const Reader& r);
-    void ReadGuest(const Reader& r, std::optional<int> guestLayer);
+    FigureDesign ReadFigure(const TableReader& r);
+    void ReadGuest(const TableReader& r, std::optional<int> guestLayer);
 
     // --- shared models ---
-    void ReadToilet(const Reader& r);
+    void ReadToilet(const TableReader& r);
     /// A parachute or balloon: its "Fly" clip must carry each of `events`, or the merged guest never
     /// comes down (and the merge never ends).
-    ArrivalModel ReadArrival(const Reader& r, const std::vector<std::string>& events);
+    ArrivalModel ReadArrival(const TableReader& r, const std::vector<std::string>& events);
 
     // --- a park ---
-    ParkDesign ReadPark(const Reader& r);
-    CameraDesign ReadCamera(const Reader& r);
-    BusDesign ReadBus(const Reader& r);
+    ParkDesign ReadPark(const TableReader& r);
+    CameraDesign ReadCamera(const TableReader& r);
+    BusDesign ReadBus(const TableReader& r);
 
     // --- an attraction ---
-    SeatModel ReadSeatModel(const Reader& r, const std::string& kind);
-    AttractionDesign ReadAttraction(const Reader& r);
+    SeatModel ReadSeatModel(const TableReader& r, const std::string& kind);
+    AttractionDesign ReadAttraction(const TableReader& r);
 
     // --- places guests must reach ---
     static glm::vec3 InPark(const PointDesign& owner, glm::vec3 local);
     static bool Inside(const AttractionDesign& a, glm::vec3 world);
     /// Every point a guest walks to or starts from must lie on the ground and outside every attraction,
     /// or the guest stands still forever.
-    void CheckReachable(const Reader& r, const ParkDesign& park);
+    void CheckReachable(const TableReader& r, const ParkDesign& park);
 
     ParkContent& _out;
     std::map<std::string, platform::Material> _palette;

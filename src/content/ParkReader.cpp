@@ -12,36 +12,37 @@ void ReadParkFile(const Reader& root, ParkContent& out) {
 
 namespace parkfile {
 
-void ParkFileReader::Read(const Reader& root) {
-    root.AllowOnly({"$schema", "layers", "guestLayer", "rideLayer", "materials", "guest", "toilet",
-                    "parachute", "balloon", "seatBurst", "parks"});
+void ParkFileReader::Read(const Reader& reader) {
+    const TableReader root(reader, ParkFileTable());
+    root.Text("$schema");  // for editors; only its type is checked
     ReadLayers(root.Member("layers"));
-    ReadMaterials(root.Member("materials", false));
-    const std::optional<int> guestLayer = LayerByName(root, "guestLayer");
-    _out.rideLayer = LayerByName(root, "rideLayer").value_or(0);
-    ReadGuest(root.Member("guest"), guestLayer);
-    ReadToilet(root.Member("toilet"));
-    _out.parachute = ReadArrival(root.Member("parachute"), {"ShowGuest"});
-    _out.balloon = ReadArrival(root.Member("balloon"), {"ShowGuest", "Show", "Hide"});
+    ReadMaterials(root.Member("materials"));
+    const std::optional<int> guestLayer = LayerByName(root.At(), "guestLayer");
+    _out.rideLayer = LayerByName(root.At(), "rideLayer").value_or(0);
+    ReadGuest(root.Record("guest"), guestLayer);
+    ReadToilet(root.Record("toilet"));
+    _out.parachute = ReadArrival(root.Record("parachute"), {"ShowGuest"});
+    _out.balloon = ReadArrival(root.Record("balloon"), {"ShowGuest", "Show", "Hide"});
     if (root.Has("seatBurst"))
-        _out.seatBurst = ReadParticle(root.Member("seatBurst"));
+        _out.seatBurst = ReadParticle(root.Record("seatBurst"));
 
     std::set<std::string> names;
-    for (const Reader& r : root.Array("parks")) {
+    for (const TableReader& r : root.List("parks")) {
         ParkDesign park = ReadPark(r);
         if (!park.name.empty() && !names.insert(park.name).second)
             r.Fail("name", Quoted(park.name) + " is used by two parks");
         _out.parks.push_back(std::move(park));
     }
-    if (_out.parks.empty() && root.Has("parks"))
-        root.Fail("parks", "at least 1 park is needed");
+    if (root.Has("parks"))
+        root.CheckCount("parks", _out.parks.size());
 }
 
 void ParkFileReader::ReadLayers(const Reader& r) {
     if (!r.IsObject())
         return;
     for (auto it = r.Value().begin(); it != r.Value().end(); ++it) {
-        int layer = r.Int(it.key(), std::nullopt, 0, platform::LayerCount - 1);
+        const Field& layers = ParkFileTable().Find("layers");
+        int layer = r.Int(it.key(), std::nullopt, static_cast<int>(layers.min), static_cast<int>(layers.max));
         _out.layers.emplace_back(it.key(), layer);
     }
 }

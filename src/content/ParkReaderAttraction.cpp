@@ -3,21 +3,16 @@
 
 namespace content::parkfile {
 
-namespace {
-const char* const kKinds[] = {"carousel", "ferrisWheel", "coaster", "swingShip", "dropTower"};
-}  // namespace
-
-SeatModel ParkFileReader::ReadSeatModel(const Reader& r, const std::string& kind) {
-    r.AllowOnly({"fixed", "model", "levels", "rider", "riderScale", "isTrain", "isShip", "trail"});
+SeatModel ParkFileReader::ReadSeatModel(const TableReader& r, const std::string& kind) {
     SeatModel s;
     s.fixed = ReadParts(r, "fixed", false);
-    s.model = ReadParts(r, "model", true, true);
+    s.model = ReadParts(r, "model", true);
     std::set<std::string> used;
     CollectSlots(s.model, used);
-    for (const Reader& l : r.Array("levels")) {
-        l.AllowOnly({"materials", "extra"});
+    for (const TableReader& l : r.List("levels")) {
         SeatLevelDesign level;
-        Reader materials = l.Member("materials", !used.empty());
+        // Needed when the model has slots to fill.
+        Reader materials = l.At().Member("materials", !used.empty());
         if (materials.IsObject()) {
             for (auto it = materials.Value().begin(); it != materials.Value().end(); ++it) {
                 if (!used.count(it.key())) {
@@ -37,37 +32,30 @@ SeatModel ParkFileReader::ReadSeatModel(const Reader& r, const std::string& kind
         s.levels.push_back(std::move(level));
     }
     s.rider = ReadPoint(r, "rider");
-    s.riderScale = r.Float("riderScale", 1.0f, 0.01f, 100.0f);
+    s.riderScale = r.Number("riderScale");
     s.isTrain = r.Bool("isTrain", kind == "coaster");
     s.isShip = r.Bool("isShip", kind == "swingShip");
     if (r.Has("trail"))
-        s.trail = ReadTrail(r.Member("trail"));
+        s.trail = ReadTrail(r.Record("trail"));
     return s;
 }
 
-AttractionDesign ParkFileReader::ReadAttraction(const Reader& r) {
-    r.AllowOnly({"name",     "kind",      "_index",    "_waitTime", "maxCellLevel", "position",
-                 "rotation", "lookAt",    "footprint", "parts",     "animator",     "seatParent",
-                 "seat",     "seats",     "entrance",  "exitPoint", "cameraPoint",  "exit",
-                 "toilet",   "parachute", "balloon"});
+AttractionDesign ParkFileReader::ReadAttraction(const TableReader& r) {
     AttractionDesign a;
-    a.name = r.String("name");
-    a.kind = r.String("kind");
-    if (!a.kind.empty() &&
-        std::none_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return a.kind == k; }))
-        r.Fail("kind", "must be one of carousel, ferrisWheel, coaster, swingShip, dropTower");
-    a.index = r.Int("_index", std::nullopt, 0, 1'000'000);
-    a.waitTime = r.Float("_waitTime", std::nullopt, 0.1f, 3600.0f);
-    a.maxCellLevel = r.Int("maxCellLevel", 0, 0, 100);
+    a.name = r.Text("name");
+    a.kind = r.Text("kind");  // one of AttractionKinds()
+    a.index = r.Int("_index");
+    a.waitTime = r.Number("_waitTime");
+    a.maxCellLevel = r.Int("maxCellLevel");
     a.place = ReadPlace(r);
-    a.footprint = ReadObstacle(r.Member("footprint"));
-    a.parts = ReadParts(r, "parts", false, true);
-    a.seatParent = r.String("seatParent", std::string(), true);
+    a.footprint = ReadObstacle(r.Record("footprint"));
+    a.parts = ReadParts(r, "parts", false);
+    a.seatParent = r.Text("seatParent");
     if (!a.seatParent.empty() && !FindPart(a.parts, a.seatParent))
         r.Fail("seatParent", "names no part called " + Quoted(a.seatParent) + " of this attraction");
-    a.seat = ReadSeatModel(r.Member("seat"), a.kind);
+    a.seat = ReadSeatModel(r.Record("seat"), a.kind);
 
-    for (const Reader& s : r.Array("seats")) {
+    for (const Reader& s : r.Elements("seats")) {
         if (s.Value().is_array()) {
             const json& v = s.Value();
             if (v.size() != 3 ||
@@ -83,17 +71,16 @@ AttractionDesign ParkFileReader::ReadAttraction(const Reader& r) {
             s.Fail("must be a point [x, y, z] or an object with position and rotation");
             continue;
         }
-        s.AllowOnly({"position", "rotation", "lookAt", "repeat"});
-        const PointDesign place = ReadPlace(s);
-        if (auto repeat = ReadRepeat(s)) {
+        const TableReader seat(s, SeatPlaceTable());
+        const PointDesign place = ReadPlace(seat);
+        if (auto repeat = ReadRepeat(seat)) {
             for (const PointDesign& p : Expand(place, *repeat)) a.seats.push_back(p);
         } else {
             a.seats.push_back(place);
         }
     }
     const int seats = static_cast<int>(a.seats.size());
-    if (seats == 0)
-        r.Fail("seats", "at least 1 seat is needed");
+    r.CheckCount("seats", a.seats.size());
     // A seat loaded at a level past its views would have nothing to show.
     const int views = static_cast<int>(a.seat.levels.size());
     const int needed = HighestMergeLevel(seats) + 1;
@@ -105,7 +92,7 @@ AttractionDesign ParkFileReader::ReadAttraction(const Reader& r) {
     std::set<std::string> names;
     CollectNames(a.parts, names);
     for (int i = 0; i < seats; ++i) names.insert("Seat " + std::to_string(i + 1));
-    a.animator = ReadAnimator(r, "animator", false, names);
+    a.animator = ReadAnimator(r, "animator", names);
 
     a.entrance = r.Vec3("entrance");
     a.exitPoint = ReadPoint(r, "exitPoint");

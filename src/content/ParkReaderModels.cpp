@@ -28,42 +28,38 @@ void CollectSlots(const std::vector<PartDesign>& parts, std::set<std::string>& s
     }
 }
 
-std::vector<PartDesign> ParkFileReader::ReadParts(const Reader& parent, const std::string& key, bool slots,
-                                                  bool required) {
+std::vector<PartDesign> ParkFileReader::ReadParts(const TableReader& parent, const std::string& key,
+                                                  bool slots) {
     std::vector<PartDesign> out;
-    for (const Reader& r : parent.Array(key, required)) ReadPart(r, slots, out);
+    for (const Reader& r : parent.Elements(key)) ReadPart(r, slots, out);
     return out;
 }
 
-void ParkFileReader::ReadPart(const Reader& r, bool slots, std::vector<PartDesign>& out) {
-    if (!r.IsObject()) {
-        r.Fail("must be an object");
+void ParkFileReader::ReadPart(const Reader& reader, bool slots, std::vector<PartDesign>& out) {
+    if (!reader.IsObject()) {
+        reader.Fail("must be an object");
         return;
     }
-    r.AllowOnly({"name", "mesh", "size", "offset", "material", "shadow", "position", "rotation", "lookAt",
-                 "scale", "active", "obstacle", "repeat", "children"});
+    const TableReader r(reader, PartTable());
     PartDesign p;
-    p.name = r.String("name");
+    p.name = r.Text("name");
     if (r.Has("mesh")) {
-        std::string mesh = r.String("mesh");
-        if (auto kind = platform::MeshKindFromName(mesh))
+        if (auto kind = platform::MeshKindFromName(r.Text("mesh")))
             p.mesh = *kind;
-        else if (!mesh.empty())
-            r.Fail("mesh", "must be one of box, cylinder, sphere, capsule, cone, plane");
     }
-    p.size = r.Vec3("size", glm::vec3(1.0f));
+    p.size = r.Vec3("size");
     if (p.size.x < 0.0f || p.size.y < 0.0f || p.size.z < 0.0f)
         r.Fail("size", "must not be negative");
-    p.offset = r.Vec3("offset", glm::vec3(0.0f));
-    ReadMaterialRef(r, "material", p.material, slots ? &p.materialSlot : nullptr);
-    p.castsShadow = r.Bool("shadow", true);
+    p.offset = r.Vec3("offset");
+    ReadMaterialRef(r.At(), "material", p.material, slots ? &p.materialSlot : nullptr);
+    p.castsShadow = r.Bool("shadow");
     p.place = ReadPlace(r);
-    if (r.Has("scale") && r.Value()["scale"].is_number())
-        p.scale = glm::vec3(r.Float("scale", 1.0f, 0.0f, 1000.0f));
+    if (r.Has("scale") && r.At().Value()["scale"].is_number())
+        p.scale = glm::vec3(r.Number("scale"));
     else
-        p.scale = r.Vec3("scale", glm::vec3(1.0f));
-    p.active = r.Bool("active", true);
-    if (r.Bool("obstacle", false)) {
+        p.scale = r.At().Vec3("scale", glm::vec3(1.0f));  // the table's other way of writing it
+    p.active = r.Bool("active");
+    if (r.Bool("obstacle")) {
         if (!p.mesh) {
             r.Fail("obstacle", "needs a mesh to take its shape from");
         } else {
@@ -80,7 +76,7 @@ void ParkFileReader::ReadPart(const Reader& r, bool slots, std::vector<PartDesig
             p.obstacle = o;
         }
     }
-    for (const Reader& c : r.Array("children", false)) ReadPart(c, slots, p.children);
+    for (const Reader& c : r.Elements("children")) ReadPart(c, slots, p.children);
 
     if (auto repeat = ReadRepeat(r)) {
         const std::vector<PointDesign> places = Expand(p.place, *repeat);
@@ -95,10 +91,9 @@ void ParkFileReader::ReadPart(const Reader& r, bool slots, std::vector<PartDesig
     }
 }
 
-ObstacleDesign ParkFileReader::ReadObstacle(const Reader& r) {
-    r.AllowOnly({"shape", "center", "size", "radius", "height"});
+ObstacleDesign ParkFileReader::ReadObstacle(const TableReader& r) {
     ObstacleDesign o;
-    std::string shape = r.String("shape");
+    const std::string shape = r.Text("shape");
     if (shape == "box") {
         o.shape = platform::NavObstacleShape::Box;
         o.size = r.Vec3("size");
@@ -106,59 +101,52 @@ ObstacleDesign ParkFileReader::ReadObstacle(const Reader& r) {
             r.Fail("size", "must be positive");
     } else if (shape == "cylinder") {
         o.shape = platform::NavObstacleShape::Cylinder;
-        o.radius = r.Float("radius", std::nullopt, 0.05f, 1000.0f);
-        o.height = r.Float("height", std::nullopt, 0.05f, 1000.0f);
-    } else if (!shape.empty()) {
-        r.Fail("shape", "must be box or cylinder");
+        o.radius = r.Number("radius");
+        o.height = r.Number("height");
     }
-    o.center = r.Vec3("center", glm::vec3(0.0f));
+    o.center = r.Vec3("center");
     return o;
 }
 
-ParticleDesign ParkFileReader::ReadParticle(const Reader& r) {
-    r.AllowOnly({"name",     "position",     "kind",           "sprite",    "color",    "endColor",
-                 "size",     "endSize",      "burst",          "rate",      "duration", "loop",
-                 "lifetime", "speed",        "speedVariation", "direction", "spread",   "radius",
-                 "gravity",  "followObject", "maxParticles"});
+ParticleDesign ParkFileReader::ReadParticle(const TableReader& r) {
     ParticleDesign d;
-    d.name = r.String("name");
-    d.position = r.Vec3("position", glm::vec3(0.0f));
+    d.name = r.Text("name");
+    d.position = r.Vec3("position");
     platform::ParticleEmission& e = d.emission;
-    e.Kind = r.String("kind", d.name, true);
-    e.Sprite = r.String("sprite", std::string(), true);
-    e.StartColor = r.Color("color", glm::vec4(1.0f));
+    e.Kind = r.At().String("kind", d.name, true);  // the table's default: the name
+    e.Sprite = r.Text("sprite");
+    e.StartColor = r.Color("color");
     e.EndColor = r.Color("endColor", glm::vec4(glm::vec3(e.StartColor), 0.0f));
-    e.StartSize = r.Float("size", 0.5f, 0.0f, 100.0f);
-    e.EndSize = r.Float("endSize", e.StartSize, 0.0f, 100.0f);
-    e.BurstCount = r.Int("burst", 0, 0, 10000);
-    e.Rate = r.Float("rate", 0.0f, 0.0f, 10000.0f);
-    e.Duration = r.Float("duration", 1.0f, 0.0f, 3600.0f);
-    e.Loop = r.Bool("loop", false);
-    e.Lifetime = r.Float("lifetime", 1.0f, 0.01f, 3600.0f);
-    e.Speed = r.Float("speed", 1.0f, 0.0f, 1000.0f);
-    e.SpeedVariation = r.Float("speedVariation", 0.0f, 0.0f, 1.0f);
-    e.Direction = r.Vec3("direction", glm::vec3(0.0f, 1.0f, 0.0f));
+    e.StartSize = r.Number("size");
+    e.EndSize = r.Number("endSize", e.StartSize);
+    e.BurstCount = r.Int("burst");
+    e.Rate = r.Number("rate");
+    e.Duration = r.Number("duration");
+    e.Loop = r.Bool("loop");
+    e.Lifetime = r.Number("lifetime");
+    e.Speed = r.Number("speed");
+    e.SpeedVariation = r.Number("speedVariation");
+    e.Direction = r.Vec3("direction");
     if (glm::dot(e.Direction, e.Direction) < 1e-12f) {
         r.Fail("direction", "must not be zero");
         e.Direction = glm::vec3(0.0f, 1.0f, 0.0f);
     }
-    e.SpreadAngle = r.Float("spread", 0.0f, 0.0f, 180.0f);
-    e.Radius = r.Float("radius", 0.0f, 0.0f, 1000.0f);
-    e.Gravity = r.Float("gravity", 0.0f, -1000.0f, 1000.0f);
-    e.FollowObject = r.Bool("followObject", false);
-    e.MaxParticles = r.Int("maxParticles", 256, 0, 100000);
+    e.SpreadAngle = r.Number("spread");
+    e.Radius = r.Number("radius");
+    e.Gravity = r.Number("gravity");
+    e.FollowObject = r.Bool("followObject");
+    e.MaxParticles = r.Int("maxParticles");
     if (e.BurstCount == 0 && e.Rate == 0.0f)
         r.Fail("emits nothing: give burst or rate");
     return d;
 }
 
-TrailDesign ParkFileReader::ReadTrail(const Reader& r) {
-    r.AllowOnly({"time", "width", "color", "position"});
+TrailDesign ParkFileReader::ReadTrail(const TableReader& r) {
     TrailDesign t;
-    t.time = r.Float("time", 0.4f, 0.01f, 60.0f);
-    t.width = r.Float("width", 0.25f, 0.0f, 100.0f);
-    t.color = r.Color("color", glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
-    t.position = r.Vec3("position", glm::vec3(0.0f));
+    t.time = r.Number("time");
+    t.width = r.Number("width");
+    t.color = r.Color("color");
+    t.position = r.Vec3("position");
     return t;
 }
 
@@ -174,9 +162,10 @@ void ParkFileReader::FailInside(const Reader& parent, const std::string& key, co
 
 /// The controller under `key`, compiled; every track must animate a part of `names`.
 std::shared_ptr<const platform::AnimatorGraph> ParkFileReader::ReadAnimator(
-    const Reader& parent, const std::string& key, bool required, const std::set<std::string>& names) {
+    const TableReader& table, const std::string& key, const std::set<std::string>& names) {
+    const Reader& parent = table.At();
     if (!parent.Has(key)) {
-        if (required)
+        if (table.Fields().Find(key).required)
             parent.Fail(key, "is missing");
         return nullptr;
     }

@@ -3,26 +3,23 @@
 
 namespace content::parkfile {
 
-ParkDesign ParkFileReader::ReadPark(const Reader& r) {
-    r.AllowOnly(
-        {"name", "ground", "decor", "camera", "bus", "MaxAttractionCount", "MaxGuests", "attractions"});
+ParkDesign ParkFileReader::ReadPark(const TableReader& r) {
     ParkDesign park;
-    park.name = r.String("name");
+    park.name = r.Text("name");
 
-    Reader ground = r.Member("ground");
-    ground.AllowOnly({"size", "center", "material"});
+    const TableReader ground = r.Record("ground");
     park.groundSize = ground.Vec2("size");
     if (park.groundSize.x < 1.0f || park.groundSize.y < 1.0f)
         ground.Fail("size", "must be at least 1 m each way");
-    park.groundCenter = ground.Vec3("center", glm::vec3(0.0f));
-    ReadMaterialRef(ground, "material", park.groundMaterial, nullptr);
+    park.groundCenter = ground.Vec3("center");
+    ReadMaterialRef(ground.At(), "material", park.groundMaterial, nullptr);
 
     park.decor = ReadParts(r, "decor", false);
-    park.camera = ReadCamera(r.Member("camera"));
-    park.bus = ReadBus(r.Member("bus"));
+    park.camera = ReadCamera(r.Record("camera"));
+    park.bus = ReadBus(r.Record("bus"));
 
     std::set<int> indices;
-    for (const Reader& a : r.Array("attractions")) {
+    for (const TableReader& a : r.List("attractions")) {
         AttractionDesign attraction = ReadAttraction(a);
         // Two attractions with one _index would read and write each other's seats.
         if (!indices.insert(attraction.index).second)
@@ -30,30 +27,28 @@ ParkDesign ParkFileReader::ReadPark(const Reader& r) {
         park.attractions.push_back(std::move(attraction));
     }
     const int count = static_cast<int>(park.attractions.size());
-    if (count == 0 && r.Has("attractions"))
-        r.Fail("attractions", "at least 1 attraction is needed");
+    if (r.Has("attractions"))
+        r.CheckCount("attractions", park.attractions.size());
     park.MaxAttractionCount = r.Int("MaxAttractionCount", std::max(count - 1, 0), 0, std::max(count - 1, 0));
 
-    park.MaxGuests = r.Int("MaxGuests", 5000, 1, 100'000);
+    park.MaxGuests = r.Int("MaxGuests");
 
     CheckReachable(r, park);
     return park;
 }
 
-CameraDesign ParkFileReader::ReadCamera(const Reader& r) {
-    r.AllowOnly({"fieldOfView", "near", "far", "forMergePoint", "startMergePoint", "merge"});
+CameraDesign ParkFileReader::ReadCamera(const TableReader& r) {
     CameraDesign c;
-    c.fieldOfView = r.Float("fieldOfView", 50.0f, 1.0f, 179.0f);
-    c.nearClip = r.Float("near", 0.3f, 0.001f, 1000.0f);
-    c.farClip = r.Float("far", 300.0f, 0.01f, 100000.0f);
+    c.fieldOfView = r.Number("fieldOfView");
+    c.nearClip = r.Number("near");
+    c.farClip = r.Number("far");
     if (c.farClip <= c.nearClip)
         r.Fail("far", "must be beyond near");
     c.forMergePoint = ReadPoint(r, "forMergePoint");
     c.startMergePoint = ReadPoint(r, "startMergePoint");
-    const Reader merge = r.Member("merge");
+    const TableReader merge = r.Record("merge");
     if (merge.IsObject()) {
-        merge.AllowOnly({"points", "burst"});
-        const std::vector<Reader> points = merge.Array("points");
+        const std::vector<Reader> points = merge.Elements("points");
         for (const Reader& p : points) {
             const json& v = p.Value();
             if (!v.is_array() || v.size() != 3 ||
@@ -64,27 +59,25 @@ CameraDesign ParkFileReader::ReadCamera(const Reader& r) {
             c.mergePoints.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
         }
         // Participant i stands on point i.
-        if (points.size() < 3 && merge.Has("points"))
-            merge.Fail("points", "at least 3 merge points are needed, one for each participant");
+        if (merge.Has("points"))
+            merge.CheckCount("points", points.size());
         if (merge.Has("burst"))
-            c.mergeBurst = ReadParticle(merge.Member("burst"));
+            c.mergeBurst = ReadParticle(merge.Record("burst"));
     }
     return c;
 }
 
-BusDesign ParkFileReader::ReadBus(const Reader& r) {
-    r.AllowOnly(
-        {"position", "rotation", "lookAt", "spawnPoint", "delayBetweenShowNewGuest", "parts", "animator"});
+BusDesign ParkFileReader::ReadBus(const TableReader& r) {
     BusDesign b;
     b.place = ReadPlace(r);
     b.spawnPoint = r.Vec3("spawnPoint");
-    b.delayBetweenShowNewGuest = r.Float("delayBetweenShowNewGuest", std::nullopt, 0.0f, 60.0f);
-    b.parts = ReadParts(r, "parts", false, true);
+    b.delayBetweenShowNewGuest = r.Number("delayBetweenShowNewGuest");
+    b.parts = ReadParts(r, "parts", false);
     std::set<std::string> names;
     CollectNames(b.parts, names);
-    b.animator = ReadAnimator(r, "animator", true, names);
-    RequireEvent(r, "animator", b.animator.get(), "Start", "EndStart");
-    RequireEvent(r, "animator", b.animator.get(), "Finish", "EndFinish");
+    b.animator = ReadAnimator(r, "animator", names);
+    RequireEvent(r.At(), "animator", b.animator.get(), "Start", "EndStart");
+    RequireEvent(r.At(), "animator", b.animator.get(), "Finish", "EndFinish");
     return b;
 }
 
@@ -101,7 +94,7 @@ bool ParkFileReader::Inside(const AttractionDesign& a, glm::vec3 world) {
 
 /// Every point a guest walks to or starts from must lie on the ground and outside every attraction,
 /// or the guest stands still forever.
-void ParkFileReader::CheckReachable(const Reader& r, const ParkDesign& park) {
+void ParkFileReader::CheckReachable(const TableReader& r, const ParkDesign& park) {
     const glm::vec2 half = park.groundSize * 0.5f;
     auto check = [&](const std::string& where, glm::vec3 world) {
         if (std::abs(world.x - park.groundCenter.x) > half.x ||

@@ -30,9 +30,9 @@ std::vector<PointDesign> Expand(const PointDesign& base, const Repeat& repeat) {
 }
 
 /// "position", "rotation" (Euler angles in degrees) or "lookAt" (a point to face) of this object.
-PointDesign ParkFileReader::ReadPlace(const Reader& r) {
+PointDesign ParkFileReader::ReadPlace(const TableReader& r) {
     PointDesign p;
-    p.position = r.Vec3("position", glm::vec3(0.0f));
+    p.position = r.Vec3("position");
     if (r.Has("rotation") && r.Has("lookAt"))
         r.Fail("lookAt", "give either rotation or lookAt, not both");
     if (r.Has("lookAt")) {
@@ -48,36 +48,33 @@ PointDesign ParkFileReader::ReadPlace(const Reader& r) {
             p.rotation = glm::quatLookAtLH(dir, up);
         }
     } else {
-        p.rotation = glm::quat(glm::radians(r.Vec3("rotation", glm::vec3(0.0f))));
+        p.rotation = glm::quat(glm::radians(r.Vec3("rotation")));
     }
     return p;
 }
 
 /// A point member: [x, y, z], or an object with position and rotation or lookAt.
-PointDesign ParkFileReader::ReadPoint(const Reader& parent, const std::string& key) {
+PointDesign ParkFileReader::ReadPoint(const TableReader& parent, const std::string& key) {
     if (!parent.Has(key)) {
         parent.Fail(key, "is missing");
         return {};
     }
-    const json& v = parent.Value()[key];
+    const json& v = parent.At().Value()[key];
     if (v.is_array())
-        return {parent.Vec3(key), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+        return {parent.At().Vec3(key), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
     if (!v.is_object()) {
         parent.Fail(key, "must be a point [x, y, z] or an object with position and rotation");
         return {};
     }
-    Reader r = parent.Member(key);
-    r.AllowOnly({"position", "rotation", "lookAt"});
-    return ReadPlace(r);
+    return ReadPlace(parent.Record(key));
 }
 
-std::optional<Repeat> ParkFileReader::ReadRepeat(const Reader& parent) {
+std::optional<Repeat> ParkFileReader::ReadRepeat(const TableReader& parent) {
     if (!parent.Has("repeat"))
         return std::nullopt;
-    Reader r = parent.Member("repeat");
-    r.AllowOnly({"count", "step", "radius", "axis", "arc", "startAngle", "turn"});
+    const TableReader r = parent.Record("repeat");
     Repeat rep;
-    rep.count = r.Int("count", std::nullopt, 1, 256);
+    rep.count = r.Int("count");
     if (r.Has("step")) {
         rep.step = r.Vec3("step");
         for (const char* ring : {"radius", "axis", "arc", "startAngle", "turn"}) {
@@ -86,15 +83,13 @@ std::optional<Repeat> ParkFileReader::ReadRepeat(const Reader& parent) {
         }
         return rep;
     }
-    rep.radius = r.Float("radius", 0.0f, 0.0f, 1000.0f);
-    std::string axis = r.String("axis", std::string("y"));
-    if (axis == "x" || axis == "y" || axis == "z")
+    rep.radius = r.Number("radius");
+    const std::string axis = r.Text("axis");
+    if (!axis.empty())
         rep.axis = axis[0];
-    else
-        r.Fail("axis", "must be x, y or z");
-    rep.arc = r.Float("arc", 360.0f, 0.0f, 360.0f);
-    rep.startAngle = r.Float("startAngle", 0.0f, -3600.0f, 3600.0f);
-    rep.turn = r.Bool("turn", true);
+    rep.arc = r.Number("arc");
+    rep.startAngle = r.Number("startAngle");
+    rep.turn = r.Bool("turn");
     return rep;
 }
 
