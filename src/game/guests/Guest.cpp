@@ -83,6 +83,8 @@ void Guest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_moneyPoint);
     r.Remap(_skin);
     r.Remap(_hats);
+    r.Remap(_hatMount);
+    r.Remap(_wornHat);
     r.Remap(_happyEmoji);
     r.Remap(_sadEmoji);
     r.Remap(_trail);
@@ -747,14 +749,40 @@ void Guest::LoadHat(int index) {
 void Guest::ActivateHat() {
     if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
         return;
-    SetShown(_hats[static_cast<std::size_t>(_hatIndex)].Get(), true);
+    platform::SceneObject* mount = _hatMount.Get();
+    if (!mount) {
+        SetShown(_hats[static_cast<std::size_t>(_hatIndex)].Get(), true);
+        ChangeHatColor();
+        return;
+    }
+    // Only the worn hat exists on a guest: it is made from its description when first worn, and made
+    // again only if another hat is ever worn (the old one goes).
+    if (!_wornHat || _wornHatIndex != _hatIndex) {
+        if (platform::SceneObject* old = _wornHat.Get())
+            GetWorld().Destroy(*old);
+        _wornHat.Reset();
+        _wornHatIndex = -1;
+        if (const platform::SceneObject* description = _hats[static_cast<std::size_t>(_hatIndex)].Get()) {
+            _wornHat = platform::Ref<platform::SceneObject>(&GetWorld().Instantiate(*description, mount));
+            _wornHatIndex = _hatIndex;
+        }
+    }
+    SetShown(_wornHat.Get(), true);
     ChangeHatColor();
 }
 
+platform::SceneObject* Guest::WornHatObject() const {
+    if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+        return nullptr;
+    if (_hatMount)
+        return _wornHatIndex == _hatIndex ? _wornHat.Get() : nullptr;
+    return _hats[static_cast<std::size_t>(_hatIndex)].Get();
+}
+
 void Guest::ChangeHatColor() {
-    if (!_usePlayerColorForHat || _hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+    if (!_usePlayerColorForHat)
         return;
-    const platform::SceneObject* hat = _hats[static_cast<std::size_t>(_hatIndex)].Get();
+    const platform::SceneObject* hat = WornHatObject();
     const platform::MeshRenderer* skin = _skin.Get();
     if (!hat || !skin)
         return;

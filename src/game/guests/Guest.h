@@ -55,6 +55,10 @@ public:
     platform::Ref<platform::MeshRenderer> _skin;
     /// The hats of the figure, all hidden in the template (may be empty).
     std::vector<platform::Ref<platform::SceneObject>> _hats;
+    /// Where the worn hat sits. Set, the hats above are shared descriptions outside the figure and only
+    /// the worn one is made, on this mount, when it is chosen; unset, they are the figure's own parts,
+    /// all hidden but the worn one.
+    platform::Ref<platform::SceneObject> _hatMount;
     /// Tint the worn hat in the body's material.
     bool _usePlayerColorForHat = false;
     /// Played after a ride; must hold at least one effect.
@@ -186,6 +190,9 @@ private:
     int TableLevel(int level) const;
     /// Stops the sad effect last played and the sad routine last started.
     void StopSadEmoji();
+    /// The object that shows the worn hat: the one made on the mount, else the figure's own; nullptr
+    /// while bare-headed.
+    platform::SceneObject* WornHatObject() const;
 
     platform::Ref<platform::NavAgent> _agent;
     platform::Ref<game::Cell> _cell;
@@ -210,6 +217,9 @@ private:
     /// [Units: s of game time]
     bool _sadEmojiPending = false;
     double _sadEmojiDue = 0.0;
+    /// The worn hat made on _hatMount from its description, and which of _hats it is.
+    platform::Ref<platform::SceneObject> _wornHat;
+    int _wornHatIndex = -1;
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
     MergeOutcome _pendingMerge = MergeOutcome::None;
