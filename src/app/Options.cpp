@@ -52,7 +52,7 @@ std::string UsageText() {
            "\n"
            "Commands:\n"
            "  content normalize FILE   rewrite the derived labels of a content file in place\n"
-           "  content schema KIND      print the JSON Schema of a kind of content file (game, levels, hud)\n"
+           "  content schema KIND      print the JSON Schema of a content file (game, levels, hud, park)\n"
            "  content reference        print the reference of every content field (docs/content.md)\n";
 }
 

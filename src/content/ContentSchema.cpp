@@ -9,6 +9,7 @@
 #include "content/GameFileReader.h"
 #include "content/HudFileReader.h"
 #include "content/LevelsFileReader.h"
+#include "content/ParkReader.h"
 
 namespace content {
 
@@ -135,6 +136,29 @@ ordered FieldSchema(const Field& f) {
         case FieldType::Object:
             s["type"] = "object";
             break;
+        case FieldType::Vec3s:
+            s["type"] = "array";
+            s["items"] = Ref("vec3");
+            if (f.minItems > 0)
+                s["minItems"] = f.minItems;
+            break;
+    }
+    // The other ways of writing the value (of a Map value, of each element of a List).
+    auto alternatives = [&f](ordered one) {
+        ordered any = ordered::array({one});
+        if (f.orName)
+            any.push_back(ordered{{"type", "string"}, {"minLength", 1}});
+        if (f.orVec3)
+            any.push_back(Ref("vec3"));
+        return any.size() == 1 ? one : ordered{{"oneOf", any}};
+    };
+    if (f.orName || f.orVec3) {
+        if (f.type == FieldType::List)
+            s["items"] = alternatives(s["items"]);
+        else if (f.type == FieldType::Map)
+            s["additionalProperties"] = alternatives(s["additionalProperties"]);
+        else
+            s = alternatives(s);
     }
     std::string description = f.meaning;
     if (!f.defaultNote.empty())
@@ -236,11 +260,19 @@ std::string TypeWords(const FileKind& kind, const Field& f) {
             return f.table ? "names to " + Link(kind, *f.table) : "names to whole numbers";
         case FieldType::Object:
             return "object";
+        case FieldType::Vec3s:
+            return "list of [x, y, z]";
     }
     return "";
 }
 
 std::string RangeWords(const Field& f) {
+    if (f.orName || f.orVec3) {
+        std::string also = f.orName ? "or a name" : "";
+        if (f.orVec3)
+            also += std::string(also.empty() ? "" : ", ") + "or [x, y, z]";
+        return also + (f.type == FieldType::List ? " each" : "");
+    }
     switch (f.type) {
         case FieldType::Int:
         case FieldType::Number:
@@ -302,6 +334,7 @@ const std::vector<FileKind>& FileKinds() {
         {"game", "game.json", &GameFileTable()},
         {"levels", "levels.json", &LevelsFileTable()},
         {"hud", "hud.json", &HudFileTable()},
+        {"park", "park.json", &ParkFileTable()},
     };
     return kinds;
 }

@@ -102,6 +102,10 @@ Field Object(std::string name) {
     return Make(std::move(name), FieldType::Object);
 }
 
+Field Vec3s(std::string name) {
+    return Make(std::move(name), FieldType::Vec3s);
+}
+
 std::string OneOfRule(const std::vector<std::string>& names) {
     std::string list;
     if (names.size() <= 3) {

@@ -41,6 +41,7 @@ enum class FieldType {
     Map,     ///< an object whose keys the designer names: values are records of `table`, or whole numbers
              ///< in min..max when there is no table
     Object,  ///< an object checked by a reader of its own (an animator controller), described in words
+    Vec3s,   ///< a list of [x, y, z]
 };
 
 struct Field {
@@ -65,6 +66,11 @@ struct Field {
     /// The fewest elements a List or Texts needs, and the loader's words when there are fewer.
     std::size_t minItems = 0;
     std::string countRule;
+    /// A Record, List element or Map value may also be written as a name (a text: a palette material).
+    bool orName = false;
+    /// A Record or List element may also be written as [x, y, z] (a point); a Number as [x, y, z] (a
+    /// scale per axis).
+    bool orVec3 = false;
     std::string meaning;
 
     // Chained setters, so that a table reads as a list of lines.
@@ -96,6 +102,14 @@ struct Field {
     Field& OneOf(std::vector<std::string> allowed, std::string rule = std::string()) {
         names = std::move(allowed);
         namesRule = std::move(rule);
+        return *this;
+    }
+    Field& OrName() {
+        orName = true;
+        return *this;
+    }
+    Field& OrVec3() {
+        orVec3 = true;
         return *this;
     }
     Field& Means(std::string text) {
@@ -140,6 +154,7 @@ Field Map(std::string name, const Table& table);
 /// Designer-named whole numbers in min..max.
 Field IntMap(std::string name, double min, double max);
 Field Object(std::string name);
+Field Vec3s(std::string name);
 
 /// "must be A, B or C" for up to three names, "must be one of A, B, C, D" for more.
 std::string OneOfRule(const std::vector<std::string>& names);

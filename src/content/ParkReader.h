@@ -21,10 +21,14 @@
 // obstacle, repeat, children}; "repeat" copies it in a row ({count, step}) or on a ring ({count, radius,
 // axis, arc, startAngle, turn}); seats repeat the same way. A point is [x, y, z] or {position, rotation |
 // lookAt}. In a seat model "@slot" materials are filled by each of the seat's levels.
+#include "content/FieldTable.h"
 #include "content/ParkContent.h"
 #include "content/Reader.h"
 
 namespace content {
+
+/// The fields of park.json, from the file's root down (ParkFileTable.cpp).
+const Table& ParkFileTable();
 
 /// Fills `out` from the root of park.json; mistakes go to the reader's diagnostics.
 void ReadParkFile(const Reader& root, ParkContent& out);

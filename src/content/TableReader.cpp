@@ -143,7 +143,8 @@ std::vector<TableReader> TableReader::List(const std::string& key) const {
 
 std::vector<Reader> TableReader::Elements(const std::string& key) const {
     const Field& f = _table->Find(key);
-    if (f.type != FieldType::List && f.type != FieldType::Texts && f.type != FieldType::Ints)
+    if (f.type != FieldType::List && f.type != FieldType::Texts && f.type != FieldType::Ints &&
+        f.type != FieldType::Vec3s)
         throw std::logic_error("the field " + _table->name + "." + key + " is not a list");
     return _r.Array(key, f.required);
 }
