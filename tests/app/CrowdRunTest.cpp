@@ -56,7 +56,13 @@ protected:
     }
 };
 
+#ifdef PARKLOOP_SANITIZE_BUILD
+// The sanitizers run many times slower (60 guests for 30 minutes take about two minutes there): ten
+// minutes, two windows, keep the suite within CI's time.
+constexpr double GameSeconds = 10.0 * 60.0;
+#else
 constexpr double GameSeconds = 30.0 * 60.0;
+#endif
 constexpr double Window = 5.0 * 60.0;
 constexpr double SampleEvery = 10.0;
 /// A guest that has stood this long is standing, not between two steps. [Units: s of game time]
