@@ -3,6 +3,7 @@
 // the game's thread through the same session the executable runs.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "game/guests/GuestSpawner.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
+#include "platform/anim/Animator.h"
 #include "platform/store/PrefsStore.h"
 
 namespace {
@@ -24,7 +26,7 @@ struct Park {
     fs::path dir;
     std::unique_ptr<app::GameSession> session;
 
-    explicit Park(int openIndex, int savedGuests = 0) {
+    explicit Park(int openIndex, int savedGuests = 0, int threads = 1) {
         dir = fs::temp_directory_path() / ("parkloop-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -39,8 +41,10 @@ struct Park {
         }
         content::Diagnostics d;
         auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
-        session = std::make_unique<app::GameSession>(app::Options{}, std::move(*c), std::nullopt,
-                                                     dir / "save.sqlite3");
+        app::Options options;
+        options.threads = threads;  // the single-core figures unless a benchmark says otherwise
+        session =
+            std::make_unique<app::GameSession>(options, std::move(*c), std::nullopt, dir / "save.sqlite3");
     }
     ~Park() {
         session.reset();
@@ -97,9 +101,9 @@ BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // A crowd walking and queueing in the default park with every ride open: the saved guests are called
 // off the bus at once (instead of one by one) and the frames after they have spread are timed.
-void BM_CrowdFrame(benchmark::State& state) {
+void CrowdFrame(benchmark::State& state, int threads) {
     const int guests = static_cast<int>(state.range(0));
-    Park park(10, guests);
+    Park park(10, guests, threads);
     park.StartGame();
     // Spread over the park (all at the bus stop would put every guest in one cell of the ray grid), each
     // starting near an entrance and heading for its next ride.
@@ -131,19 +135,98 @@ void BM_CrowdFrame(benchmark::State& state) {
     // process on a shared machine moves the mean, hardly the median).
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames.empty() ? 0.0 : 1e3 * frames[frames.size() / 2];
-    int active = 0, riding = 0;
+    int active = 0, riding = 0, posed = 0;
     for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
         active += g && g->IsActive();
         riding += g && g->CurrentCell();
+        const auto* animator = g ? g->GetComponent<platform::Animator>() : nullptr;
+        posed += animator && animator->WasPosed();
     }
+    state.counters["posed"] = posed;
     state.counters["guests"] = guests;
+    state.counters["threads"] = threads;
     state.counters["active"] = active;
     state.counters["riding"] = riding;
+}
+void BM_CrowdFrame(benchmark::State& state) {
+    CrowdFrame(state, 1);
 }
 BENCHMARK(BM_CrowdFrame)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+
+// The game scene's first frames with that many saved guests: all of them made and put on the bus.
+void BM_FirstFrameWithSavedGuests(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Park park(10, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        state.SetIterationTime(park.StartGame() / 1e3);
+    }
+}
+BENCHMARK(BM_FirstFrameWithSavedGuests)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+/// Heap bytes in use. [Units: bytes]
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+/// Scene objects and components of a subtree.
+void CountTree(const platform::SceneObject& o, int& objects, int& components) {
+    ++objects;
+    components += static_cast<int>(o.Components().size());
+    for (const platform::SceneObject* child : o.Children()) CountTree(*child, objects, components);
+}
+
+// What a guest costs in memory: the heap in use with range(0) saved guests loaded at the game's start,
+// less the same park's with none, per guest.
+void BM_MemoryPerGuest(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::size_t empty = 0;
+        {
+            Park park(10, 0);
+            park.StartGame();
+            empty = HeapInUse();
+        }
+        Park park(10, guests);
+        park.StartGame();
+        const std::size_t full = HeapInUse();
+        state.counters["bytes_per_guest"] =
+            (static_cast<double>(full) - static_cast<double>(empty)) / static_cast<double>(guests);
+        int objects = 0, components = 0, counted = 0;
+        for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
+            if (!g)
+                continue;
+            CountTree(g->Object(), objects, components);
+            ++counted;
+        }
+        state.counters["guests"] = counted;
+        state.counters["objects_per_guest"] = counted ? static_cast<double>(objects) / counted : 0.0;
+        state.counters["components_per_guest"] = counted ? static_cast<double>(components) / counted : 0.0;
+    }
+}
+BENCHMARK(BM_MemoryPerGuest)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same frames with the crowd's pure work (posing, navigation moves) shared by range(1) threads.
+void BM_CrowdFrameThreaded(benchmark::State& state) {
+    CrowdFrame(state, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_CrowdFrameThreaded)
+    ->ArgNames({"guests", "threads"})
+    ->Args({5000, 1})
+    ->Args({5000, 2})
+    ->Args({5000, 4})
+    ->Args({5000, 8})
+    ->Args({10000, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);

@@ -21,6 +21,7 @@
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/core/Application.h"
+#include "platform/jobs/JobSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Random.h"
@@ -39,6 +40,8 @@ GameSession::GameSession(const Options& options, content::GameContent content,
         platform::PrefsStore::Open(_savePath, report, &game::keys::Filter()));
     if (options.seed)
         _world->GetSystem<platform::Random>().Seed(*options.seed);
+    _world->GetSystem<platform::JobSystem>().SetThreadCount(
+        options.threads.value_or(platform::JobSystem::DefaultThreadCount()));
     // The analytics kit writes its events next to the save, one JSON object a line.
     _world->GetSystem<platform::Analytics>().SetLogPath(_savePath.parent_path() / "analytics.jsonl");
     content::RegisterScenes(*_world, _content);

@@ -41,6 +41,8 @@ std::string UsageText() {
            "                      else ~/.local/share/parkloop/save.sqlite3)\n"
            "  --content DIR       the designer's content folder (default: the game's own)\n"
            "  --seed N            seed of the random numbers, for reproducible runs\n"
+           "  --threads N         threads for the crowd's work, 1 to 8 (default: the machine's cores,\n"
+           "                      at most 8); the game plays the same with any number\n"
            "  --input FILE        scripted input: one event a line, '<game seconds> key <NAME>' or\n"
            "                      '<game seconds> click <widget name>'; '#' starts a comment\n"
            "  --screenshot PATH   write a PNG of the window's last frame before exiting\n"
@@ -118,6 +120,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!ParseSeed(v, s))
                 return fail("--seed: '" + v + "' is not a whole number from 0 to 18446744073709551615");
             o.seed = s;
+        } else if (a == "--threads") {
+            std::uint64_t t = 0;
+            if (!value(v))
+                return fail("--threads needs a number");
+            if (!ParseSeed(v, t) || t < 1 || t > 8)
+                return fail("--threads: '" + v + "' is not a whole number from 1 to 8");
+            o.threads = static_cast<int>(t);
         } else if (a == "--input") {
             if (!value(v) || v.empty())
                 return fail("--input needs a file");

@@ -16,6 +16,8 @@ struct Options {
     std::optional<std::filesystem::path> save;
     std::optional<std::filesystem::path> content;
     std::optional<std::uint64_t> seed;
+    /// Threads that share the crowd's pure work; none: the machine's cores, at most 8. [Limit: 1..8]
+    std::optional<int> threads;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> screenshot;
     /// Print the HUD's texts and buttons before the summary line at the end of the run.

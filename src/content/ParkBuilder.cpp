@@ -55,20 +55,24 @@ PointDesign At(glm::vec3 position) {
 struct BuiltFigure {
     platform::MeshRenderer* skin = nullptr;
     std::vector<Ref<SceneObject>> hats;
+    SceneObject* hatMount = nullptr;
 };
 
+/// `hatShelf`: where the hats go instead of onto the mount, as descriptions the figure makes its worn hat
+/// from (nullptr: on the mount, all hidden).
 BuiltFigure BuildFigure(World& world, SceneObject& parent, const FigureDesign& figure,
-                        const std::vector<PartDesign>& hats) {
+                        const std::vector<PartDesign>& hats, SceneObject* hatShelf = nullptr) {
     BuiltFigure built;
     std::map<std::string, SceneObject*> named;
     BuildParts(world, parent, figure.parts, nullptr, {nullptr, &named});
     if (auto it = named.find(figure.skin); it != named.end())
         built.skin = it->second->GetComponent<platform::MeshRenderer>();
     auto mount = named.find(figure.hatMount);
+    if (mount == named.end())
+        return built;
+    built.hatMount = mount->second;
     for (const PartDesign& hat : hats) {
-        if (mount == named.end())
-            break;
-        SceneObject& h = BuildPart(world, *mount->second, hat);
+        SceneObject& h = BuildPart(world, hatShelf ? *hatShelf : *mount->second, hat);
         h.SetActive(false);
         built.hats.emplace_back(&h);
     }
@@ -97,7 +101,11 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     ragdoll->_mainBone = Ref<SceneObject>(&bone);
     o.AddComponent(std::move(ragdoll));
     SceneObject& view = world.CreateObject("View", &bone);
-    BuiltFigure figure = BuildFigure(world, view, g.figure, g.hats);
+    // The hats as shared descriptions on a shelf of their own, outside the template: a guest makes only
+    // the one it wears, instead of carrying every hat's parts hidden on its head.
+    SceneObject& hatShelf = world.CreateObject("GuestHats", &root);
+    hatShelf.SetActive(false);
+    BuiltFigure figure = BuildFigure(world, view, g.figure, g.hats, &hatShelf);
     // A crowd is mostly out of view (or on the bus, riding, hidden): only the figures the camera can see
     // are posed. The ball holds a standing figure, hat included, around the guest's feet.
     constexpr float FigureCullRadius = 2.5f;  // [Units: m]
@@ -113,6 +121,7 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     guest->_moneyPoint = Ref<SceneObject>(&BuildPoint(world, o, "MoneyPoint", At(g.moneyPoint)));
     guest->_skin = Ref<platform::MeshRenderer>(figure.skin);
     guest->_hats = figure.hats;
+    guest->_hatMount = Ref<SceneObject>(figure.hatMount);
     guest->_usePlayerColorForHat = g.usePlayerColorForHat;
     for (const ParticleDesign& e : g.happyEmoji) guest->_happyEmoji.emplace_back(&BuildParticle(world, o, e));
     for (const ParticleDesign& e : g.sadEmoji) guest->_sadEmoji.emplace_back(&BuildParticle(world, o, e));

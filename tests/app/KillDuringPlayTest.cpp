@@ -1,7 +1,7 @@
 // Kills the real game with SIGKILL at random moments while a script buys guests and seats, then checks the
 // save as the next start would find it: a sound database, and coins that match exactly what was bought.
-// PARKLOOP_KILL_RUNS sets the number of runs (default 50), PARKLOOP_KILL_SEED the moments' seed;
-// scripts/kill-test.sh runs many more.
+// PARKLOOP_KILL_RUNS sets the number of runs (default 50, 5 in a sanitizer build) and PARKLOOP_KILL_SEED
+// the moments' seed; scripts/kill-test.sh runs many more.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,19 @@ std::string Slurp(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A sanitizer build plays about ten times slower: fewer runs keep the suite's time the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long kDefaultRuns = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr unsigned long kDefaultRuns = 5;
+#else
+constexpr unsigned long kDefaultRuns = 50;
+#endif
+#else
+constexpr unsigned long kDefaultRuns = 50;
+#endif
 
 unsigned long EnvNumber(const char* name, unsigned long fallback) {
     const char* text = std::getenv(name);
@@ -120,9 +134,11 @@ protected:
         design = std::move(*loaded);
 
         std::ofstream script(dir / "buy.txt");
-        for (int step = 0; step < 130; ++step) {
-            const double at = 1.2 + 0.3 * step;  // after the loading screen
-            script << at << " click SpawnBuyer\n" << at + 0.1 << " click SpawnCell\n";
+        // One purchase of each every four game seconds from the end of the loading screen, spread over a
+        // run long enough (in real time too) for several of the writer's commits, five a second.
+        for (int step = 0; step < 145; ++step) {
+            const double at = 1.2 + 4 * step;
+            script << at << " click SpawnBuyer\n" << at + 2 << " click SpawnCell\n";
         }
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -136,15 +152,16 @@ protected:
 
     /// Starts the game on `save`, kills it after `delay` (unless it ended before), and says whether it was
     /// killed.
-    bool RunAndKill(const fs::path& save, std::chrono::milliseconds delay, int run) {
+    bool RunAndKill(const fs::path& save, std::chrono::milliseconds delay, int run,
+                    const char* seconds = "600") {
         const std::string seed = std::to_string(run);
         const fs::path err = dir / "stderr.txt";
         const pid_t child = ::fork();
         if (child == 0) {
             std::freopen("/dev/null", "w", stdout);
             std::freopen(err.c_str(), "w", stderr);
-            ::execl(PARKLOOP_BINARY, PARKLOOP_BINARY, "--headless", "--seconds", "60", "--seed", seed.c_str(),
-                    "--save", save.c_str(), "--content", (dir / "content").c_str(), "--input",
+            ::execl(PARKLOOP_BINARY, PARKLOOP_BINARY, "--headless", "--seconds", seconds, "--seed",
+                    seed.c_str(), "--save", save.c_str(), "--content", (dir / "content").c_str(), "--input",
                     (dir / "buy.txt").c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -164,16 +181,22 @@ protected:
 };
 
 TEST_F(KillDuringPlay, EveryKilledRunLeavesASoundSaveWhoseCoinsMatchWhatWasBought) {
-    const unsigned long runs = EnvNumber("PARKLOOP_KILL_RUNS", 50);
+    const unsigned long runs = EnvNumber("PARKLOOP_KILL_RUNS", kDefaultRuns);
     const unsigned long seed = EnvNumber("PARKLOOP_KILL_SEED", 20261225);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    // The moments spread over one whole run, however fast this build plays (a sanitizer build is slower).
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_FALSE(RunAndKill(dir / "whole-run.sqlite3", std::chrono::seconds(60), 0))
-        << "one run ends on its own";
-    const auto whole =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::uniform_int_distribution<int> moment(2, static_cast<int>(whole.count() * 9 / 10) + 2);
+    // The moments spread over one whole run, however fast this build plays (a sanitizer build is slower),
+    // from halfway through the start (opening the save, loading the park), so that most land in play.
+    const auto timed = [&](const char* seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(RunAndKill(dir / "timing.sqlite3", std::chrono::seconds(60), 0, seconds));
+        fs::remove(dir / "timing.sqlite3");
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+    };
+    const int start = timed("1");
+    const int whole = timed("600");
+    std::uniform_int_distribution<int> moment(start / 2 + 1, std::max(start + 1, whole * 9 / 10));
     const game::UpgradeInfo& guest = design.tables.UpgradeButtons.at(0);
     const game::UpgradeInfo& seat = design.tables.AttractionsInfo.at(0).UpgradeButtons.at(0);
     ASSERT_EQ(guest.upgradeButtonType, game::UpgradeButtonType::UBT_MAN);
@@ -219,7 +242,8 @@ TEST_F(KillDuringPlay, EveryKilledRunLeavesASoundSaveWhoseCoinsMatchWhatWasBough
     }
     EXPECT_GT(killed, 0) << "every run ended before its kill: nothing was tested";
     EXPECT_GT(withPurchases, 0) << "no kill came after a purchase: nothing was tested";
-    std::cout << killed << " of " << runs << " runs killed, " << withPurchases << " after purchases\n";
+    std::cout << killed << " of " << runs << " runs killed between " << moment.min() << " and "
+              << moment.max() << " ms, " << withPurchases << " saves held purchases\n";
 }
 
 }  // namespace

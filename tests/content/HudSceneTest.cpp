@@ -164,8 +164,10 @@ TEST_F(Hud, BuyingOpensTheNextAttractionForExactlyItsPriceThenArrowsKeepToTheLis
     EXPECT_FALSE(Interactable("ChangeAttractionRight"));
     EXPECT_TRUE(Interactable("ChangeAttractionLeft"));
     EXPECT_FALSE(Widget("NextAttraction").ActiveSelf());
+    EXPECT_FALSE(Widget("UpgradePanel").ActiveSelf()) << "no upgrades for an attraction not bought";
     while (park.CurrentAttractionIndex() > 1) ASSERT_TRUE(Click("ChangeAttractionLeft"));
     EXPECT_TRUE(Widget("NextAttraction").ActiveSelf()) << "back on a bought attraction";
+    EXPECT_TRUE(Widget("UpgradePanel").ActiveSelf());
 }
 
 TEST_F(Hud, BuyPriceIsPlainDigitsAndFrozenOnceEveryAttractionOnOfferIsOpen) {
@@ -300,6 +302,8 @@ TEST_F(Hud, TrophyRoadAndTitleFollowTheLevelNumber) {
     game::UIManager::Instance->OnTestWinLoseClick(true);
     Frames(1);
     EXPECT_EQ(TextOf("LevelTitleText"), "Park 1") << "the level just won, counted from 1";
+    ASSERT_TRUE(Click("SkinButton"));
+    EXPECT_TRUE(Widget("SkinButton").GetComponent<platform::Animator>()->IsInState("SkinBtnShow"));
 }
 
 TEST_F(Hud, UpgradeShopWritesTheBalanceWithoutNotificationAndStopsAtMax) {

@@ -3,6 +3,7 @@
 // that frames one ride at a time; and a guest called in really arrives, rides and pays.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "content/ContentLoader.h"
@@ -194,6 +195,41 @@ TEST_F(DefaultPark, TheGameSceneHoldsTheParkWithItsRidesSeatsBusAndGuestTemplate
     ASSERT_NE(game::CameraMovement::Instance, nullptr);
     EXPECT_EQ(&camera->Object(), &game::CameraMovement::Instance->Object());
     EXPECT_EQ(camera->Object().Parent(), AttractionAt(0)->CameraPoint()) << "the view is on the first ride";
+}
+
+// A guest carries the one hat it wears, made on its head from the shared hat descriptions, and none of
+// the others: loaded with each stored hat in turn, it holds one hat of that kind and the objects of a
+// bare figure plus that hat's parts.
+TEST_F(DefaultPark, AGuestCarriesOnlyTheHatItWears) {
+    const int hats = static_cast<int>(design.park.guest.hats.size());
+    ASSERT_GT(hats, 1);
+    game::Prefs(world).SetInt(game::keys::BuyersCount(0), hats);
+    for (int i = 0; i < hats; ++i) game::Prefs(world).SetInt(game::keys::BuyerHat(i, 0), i);
+    Start();
+    std::function<int(const platform::SceneObject&)> count = [&](const platform::SceneObject& o) {
+        int n = 1;
+        for (const platform::SceneObject* child : o.Children()) n += count(*child);
+        return n;
+    };
+    const auto& guests = game::GuestSpawner::Instance->GuestsList();
+    ASSERT_EQ(static_cast<int>(guests.size()), hats);
+    const game::Guest* bare = game::GuestSpawner::Instance->_guestTemplate->GetComponent<game::Guest>();
+    const int figure = count(bare->Object());
+    for (int i = 0; i < hats; ++i) {
+        SCOPED_TRACE(design.park.guest.hats[static_cast<std::size_t>(i)].name);
+        const game::Guest* g = guests[static_cast<std::size_t>(i)].Get();
+        ASSERT_EQ(g->HatIndex(), i);
+        const platform::SceneObject* mount = g->_hatMount.Get();
+        ASSERT_NE(mount, nullptr);
+        ASSERT_TRUE(mount->IsChildOf(&g->Object())) << "its own head";
+        const platform::SceneObject* description = g->_hats[static_cast<std::size_t>(i)].Get();
+        ASSERT_FALSE(description->IsChildOf(&g->Object())) << "the descriptions are shared";
+        int worn = 0;
+        for (const platform::SceneObject* child : mount->Children())
+            worn += child->Name() == description->Name() && child->ActiveSelf();
+        EXPECT_EQ(worn, 1) << "wears it";
+        EXPECT_EQ(count(g->Object()), figure + count(*description)) << "and carries no other";
+    }
 }
 
 TEST_F(DefaultPark, ThePortraitCameraFramesOneRideAtATime) {

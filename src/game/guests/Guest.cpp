@@ -83,6 +83,8 @@ void Guest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_moneyPoint);
     r.Remap(_skin);
     r.Remap(_hats);
+    r.Remap(_hatMount);
+    r.Remap(_wornHat);
     r.Remap(_happyEmoji);
     r.Remap(_sadEmoji);
     r.Remap(_trail);
@@ -259,6 +261,7 @@ void Guest::TryQueue() {
             _isWait = true;
             PlaySadEmoji();
         }
+        UpdateSadEmoji();
         // Face where the guest will walk on: the next corner of its path, else its next point.
         glm::vec3 target{0.0f};
         bool hasTarget = false;
@@ -297,7 +300,7 @@ void Guest::TryQueue() {
         return;
     }
 
-    if (_isWait && _playSadEmoji)
+    if (_isWait)
         StopSadEmoji();
     _isWait = false;
     if (!agent || !agent->Enabled())
@@ -499,8 +502,7 @@ void Guest::WaitForExitFromAttraction(game::Cell* cell) {
 
 platform::Routine Guest::IExitFromAttraction() {
     // The ride ends the holding spell the guest may have been in at the head of the line.
-    if (_playSadEmoji)
-        StopSadEmoji();
+    StopSadEmoji();
     _isWait = false;
     float rideTime = 0.0f;
     if (Attraction* attraction = _currentAttraction.Get()) {
@@ -747,14 +749,40 @@ void Guest::LoadHat(int index) {
 void Guest::ActivateHat() {
     if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
         return;
-    SetShown(_hats[static_cast<std::size_t>(_hatIndex)].Get(), true);
+    platform::SceneObject* mount = _hatMount.Get();
+    if (!mount) {
+        SetShown(_hats[static_cast<std::size_t>(_hatIndex)].Get(), true);
+        ChangeHatColor();
+        return;
+    }
+    // Only the worn hat exists on a guest: it is made from its description when first worn, and made
+    // again only if another hat is ever worn (the old one goes).
+    if (!_wornHat || _wornHatIndex != _hatIndex) {
+        if (platform::SceneObject* old = _wornHat.Get())
+            GetWorld().Destroy(*old);
+        _wornHat.Reset();
+        _wornHatIndex = -1;
+        if (const platform::SceneObject* description = _hats[static_cast<std::size_t>(_hatIndex)].Get()) {
+            _wornHat = platform::Ref<platform::SceneObject>(&GetWorld().Instantiate(*description, mount));
+            _wornHatIndex = _hatIndex;
+        }
+    }
+    SetShown(_wornHat.Get(), true);
     ChangeHatColor();
 }
 
+platform::SceneObject* Guest::WornHatObject() const {
+    if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+        return nullptr;
+    if (_hatMount)
+        return _wornHatIndex == _hatIndex ? _wornHat.Get() : nullptr;
+    return _hats[static_cast<std::size_t>(_hatIndex)].Get();
+}
+
 void Guest::ChangeHatColor() {
-    if (!_usePlayerColorForHat || _hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+    if (!_usePlayerColorForHat)
         return;
-    const platform::SceneObject* hat = _hats[static_cast<std::size_t>(_hatIndex)].Get();
+    const platform::SceneObject* hat = WornHatObject();
     const platform::MeshRenderer* skin = _skin.Get();
     if (!hat || !skin)
         return;
@@ -765,19 +793,21 @@ void Guest::ChangeHatColor() {
 }
 
 void Guest::PlaySadEmoji() {
-    if (_playSadEmoji)
-        StopSadEmoji();
-    _playSadEmoji = StartRoutine(IPlaySadEmoji());
+    StopSadEmoji();
+    _sadEmojiPending = true;
+    _sadEmojiDue = GetWorld().GetTime().GameTime() + _delayBetweenPlaySadEmoji;
 }
 
 void Guest::StopSadEmoji() {
     if (platform::ParticleEffect* effect = _currentSadParticle.Get())
         effect->Stop();
-    StopRoutine(_playSadEmoji);
+    _sadEmojiPending = false;
 }
 
-platform::Routine Guest::IPlaySadEmoji() {
-    co_await platform::WaitForSeconds(_delayBetweenPlaySadEmoji);
+void Guest::UpdateSadEmoji() {
+    if (!_sadEmojiPending || GetWorld().GetTime().GameTime() < _sadEmojiDue)
+        return;
+    _sadEmojiPending = false;
     // One draw in three picks an effect; the other two show nothing this spell.
     const int count = static_cast<int>(_sadEmoji.size());
     const int k = GetWorld().GetSystem<platform::Random>().Range(0, 3 * count);

@@ -55,6 +55,10 @@ public:
     platform::Ref<platform::MeshRenderer> _skin;
     /// The hats of the figure, all hidden in the template (may be empty).
     std::vector<platform::Ref<platform::SceneObject>> _hats;
+    /// Where the worn hat sits. Set, the hats above are shared descriptions outside the figure and only
+    /// the worn one is made, on this mount, when it is chosen; unset, they are the figure's own parts,
+    /// all hidden but the worn one.
+    platform::Ref<platform::SceneObject> _hatMount;
     /// Tint the worn hat in the body's material.
     bool _usePlayerColorForHat = false;
     /// Played after a ride; must hold at least one effect.
@@ -176,7 +180,9 @@ private:
     /// The pay-out of the ride in _cell.
     void RemoveCell();
     platform::Routine IExitFromAttraction();
-    platform::Routine IPlaySadEmoji();
+    /// Plays the sad emoji of a held spell once its delay has passed: one draw, then nothing till the next
+    /// spell. A state of the guest rather than a routine, so holding a crowd allocates nothing.
+    void UpdateSadEmoji();
     platform::Routine IPlayHappyEmoji();
     /// The survivor's end of a merge: new level at once, then the shrink and the re-entry.
     platform::Routine IEndMerge(platform::SceneObject* parent);
@@ -184,6 +190,9 @@ private:
     int TableLevel(int level) const;
     /// Stops the sad effect last played and the sad routine last started.
     void StopSadEmoji();
+    /// The object that shows the worn hat: the one made on the mount, else the figure's own; nullptr
+    /// while bare-headed.
+    platform::SceneObject* WornHatObject() const;
 
     platform::Ref<platform::NavAgent> _agent;
     platform::Ref<game::Cell> _cell;
@@ -204,7 +213,13 @@ private:
     /// Copied from the level record with the level; nothing reads it.
     int _price = 0;
     int _hatIndex = 0;
-    platform::RoutineHandle _playSadEmoji;
+    /// The sad emoji of the current held spell is still to come, at this game time.
+    /// [Units: s of game time]
+    bool _sadEmojiPending = false;
+    double _sadEmojiDue = 0.0;
+    /// The worn hat made on _hatMount from its description, and which of _hats it is.
+    platform::Ref<platform::SceneObject> _wornHat;
+    int _wornHatIndex = -1;
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
     MergeOutcome _pendingMerge = MergeOutcome::None;

@@ -63,6 +63,7 @@ void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
     _bindingRefs.resize(_graph->Clips().size());
     _bound.assign(_graph->Clips().size(), 0);
     Enter(_graph->DefaultState(), 0.0f);
+    UpdateSelfContained();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,6 +231,7 @@ void Animator::SetCulling(SceneObject* view, float radius) {
         _world->MarkPosed(*view);
         _cullObject = view;
     }
+    UpdateSelfContained();
 }
 
 bool Animator::Seen(const Frustum* view) const {
@@ -502,6 +504,7 @@ void Animator::On(std::string name, std::function<void()> handler, Trackable* ow
     if (owner)
         h.owner = Ref<Trackable>(owner);
     _handlers.push_back(std::move(h));
+    UpdateSelfContained();
 }
 
 void Animator::Off(std::string_view name) {
@@ -511,6 +514,31 @@ void Animator::Off(std::string_view name) {
     }
     if (_dispatching == 0)
         std::erase_if(_handlers, [](const Handler& h) { return h.removed; });
+    UpdateSelfContained();
+}
+
+bool Animator::IsSelfContained() const {
+    if (!_cullView.WasSet() || !_graph)
+        return false;
+    for (const AnimatorGraph::Clip& clip : _graph->Clips()) {
+        if (clip.hasSwitches)
+            return false;
+    }
+    for (const Handler& h : _handlers) {
+        if (!h.removed)
+            return false;
+    }
+    return true;
+}
+
+bool Animator::CanAdvanceAside() const {
+    const SceneObject* parent = Object().Parent();
+    return !parent || parent->GetTransform().HasCurrentWorldPose();
+}
+
+void Animator::UpdateSelfContained() {
+    if (_system)
+        _system->SetSelfContained(*this, IsSelfContained());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -100,10 +100,16 @@ public:
     void RemapRefs(const RefRemap& r) override { r.Remap(_cullView); }
     /// Whether the last advance posed the children (false while culled).
     bool WasPosed() const { return _posed; }
+    /// A culled figure with no event handlers and no on/off tracks touches nothing but itself and its
+    /// own children as it advances, so the animators' pass may advance it on a worker.
+    bool IsSelfContained() const;
 
     /// Advances to game time `now` and poses the children; called by AnimatorSystem. With a frustum the
     /// culling set by SetCulling applies.
     void Advance(double now, const Frustum* view = nullptr);
+    /// Whether Advance may run on a worker now: self-contained, and its object's parent has an up-to-date
+    /// world pose (which the culling test reads and must not compute on two threads at once).
+    bool CanAdvanceAside() const;
 
 protected:
     void OnCreate() override;
@@ -134,6 +140,8 @@ private:
     void ApplyPose(bool transforms, bool switches);
     /// Whether the children are to be posed this frame (see SetCulling).
     bool Seen(const Frustum* view) const;
+    /// Tells the animators' pass whether this one is self-contained.
+    void UpdateSelfContained();
     /// A track's target, bound once per clip straight to its transform.
     struct Binding {
         SceneObject* object = nullptr;

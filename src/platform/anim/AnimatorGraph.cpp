@@ -76,7 +76,8 @@ std::string BuildClip(const AnimationClip& in, const std::string& where, Animato
     out.length = in.length > 0.0f ? in.length : last;
     out.loop = in.loop && out.length > 0.0f;
     out.tracks = in.tracks;
-    for (const AnimationTrack& track : out.tracks) out.hasSwitches |= track.property == TrackProperty::Active || track.property == TrackProperty::Alpha;
+    for (const AnimationTrack& track : out.tracks)
+        out.hasSwitches |= track.property == TrackProperty::Active || track.property == TrackProperty::Alpha;
     out.events = in.events;
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });

@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -65,7 +66,11 @@ const glm::mat4& Transform::LocalToWorld() const {
         if (parent) {
             const Transform& p = parent->GetTransform();
             _localToWorld = p.LocalToWorld() * local;
-            p._childClean = true;
+            // Figures on workers bring their own poses up to date under a shared parent: the flag is
+            // set through an atomic reference, so those writes of the same value never race.
+            std::atomic_ref<bool> childClean(p._childClean);
+            if (!childClean.load(std::memory_order_relaxed))
+                childClean.store(true, std::memory_order_relaxed);
             _worldRotation = p._worldRotation * _rotation;
             _worldScale = p._worldScale * _scale;
         } else {

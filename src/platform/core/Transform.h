@@ -48,6 +48,8 @@ public:
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
+    /// The cached world pose is up to date (reading it computes nothing).
+    bool HasCurrentWorldPose() const { return !_dirty; }
     /// Marks this transform and everything below it as needing a new world pose.
     void Invalidate();
     /// Copies the local pose of another transform (used when copying objects).

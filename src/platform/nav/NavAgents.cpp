@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/jobs/JobSystem.h"
 #include "platform/nav/NavCorridor.h"
 
 namespace platform {
@@ -44,6 +45,21 @@ NavAgents::NavAgents(const NavSurface& surface, const NavAgentsSettings& setting
 
 NavAgents::~NavAgents() {
     dtFreeNavMeshQuery(_query);
+    for (dtNavMeshQuery* q : _workerQueries) dtFreeNavMeshQuery(q);
+}
+
+dtNavMeshQuery* NavAgents::WorkerQuery(int worker) {
+    if (worker == 0)
+        return _query;
+    const std::size_t i = static_cast<std::size_t>(worker - 1);
+    // Moving along the surface uses the query's small node pool only; a few nodes for the rest.
+    constexpr int kWorkerSearchNodes = 64;
+    if (_workerMeshes[i] != _queryMesh) {
+        _workerMeshes[i] = nullptr;
+        if (dtStatusSucceed(_workerQueries[i]->init(_surface.Mesh(), kWorkerSearchNodes)))
+            _workerMeshes[i] = _queryMesh;
+    }
+    return _workerMeshes[i] == _queryMesh ? _workerQueries[i] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,7 +467,7 @@ bool NavAgents::CheckArrival(Agent& agent) const {
 // The frame.
 // ---------------------------------------------------------------------------------------------
 
-void NavAgents::Update(float deltaTime) {
+void NavAgents::Update(float deltaTime, JobSystem* jobs) {
     FollowSurface();
     _stats = FrameStats{};
     _moved.clear();
@@ -488,6 +504,7 @@ void NavAgents::Update(float deltaTime) {
         return;
     }
     constexpr std::uint16_t kMustHave = Live | Enabled | HasGoal;
+    _steppers.clear();
     for (std::uint32_t i = 0; i < _agents.size(); ++i) {
         Agent& agent = _agents[i];
         if ((agent.Flags & kMustHave) != kMustHave || (agent.Flags & Arrived) || agent.Speed <= 0.0f ||
@@ -497,12 +514,49 @@ void NavAgents::Update(float deltaTime) {
             }
             continue;
         }
-        Step(i, deltaTime);
+        _steppers.push_back(i);
+    }
+    _stepResults.resize(_steppers.size());
+    const int threads = jobs != nullptr ? jobs->ThreadCount() : 1;
+    if (threads > 1) {
+        // The query objects are made here, on the calling thread, before any worker needs one.
+        while (_workerQueries.size() + 1 < static_cast<std::size_t>(threads)) {
+            _workerQueries.push_back(dtAllocNavMeshQuery());
+            _workerMeshes.push_back(nullptr);
+        }
+        for (int w = 1; w < threads; ++w) {
+            WorkerQuery(w);
+        }
+    }
+    auto steps = [&](std::size_t begin, std::size_t end, int worker) {
+        dtNavMeshQuery* query = worker < threads ? WorkerQuery(worker) : nullptr;
+        if (query == nullptr) {
+            query = _query;  // not reached: every worker's query is ready; kept safe all the same
+        }
+        for (std::size_t k = begin; k < end; ++k) {
+            _stepResults[k] = Step(_steppers[k], deltaTime, *query);
+        }
+    };
+    constexpr std::size_t kAgentsPerChunk = 256;
+    if (threads > 1) {
+        jobs->ParallelFor(_steppers.size(), kAgentsPerChunk, steps);
+    } else {
+        steps(0, _steppers.size(), 0);
+    }
+    // Applied in slot order, as the steps would have been one after the other.
+    for (std::size_t k = 0; k < _steppers.size(); ++k) {
+        if (_stepResults[k] & Moved) {
+            _moved.push_back(_steppers[k]);
+        }
+        if (_stepResults[k] & NeedsPath) {
+            RequestPath(_steppers[k]);
+        }
     }
     _stats.MovedAgents = static_cast<int>(_moved.size());
 }
 
-void NavAgents::Step(std::uint32_t index, float deltaTime) {
+std::uint8_t NavAgents::Step(std::uint32_t index, float deltaTime, dtNavMeshQuery& query) {
+    // Runs on a worker: reads the surface and writes nothing but its own agent.
     Agent& agent = _agents[index];
     const glm::vec3 start = agent.Position;
     glm::vec3 pos = start;
@@ -527,8 +581,8 @@ void NavAgents::Step(std::uint32_t index, float deltaTime) {
         }
         int visitedCount = 0;
         glm::vec3 result = pos;
-        _query->moveAlongSurface(poly, glm::value_ptr(pos), glm::value_ptr(goal), &_surface.Filter(),
-                                 glm::value_ptr(result), visited, &visitedCount, kMaxVisitedPerStep);
+        query.moveAlongSurface(poly, glm::value_ptr(pos), glm::value_ptr(goal), &_surface.Filter(),
+                               glm::value_ptr(result), visited, &visitedCount, kMaxVisitedPerStep);
         if (visitedCount > 0) {
             poly = visited[visitedCount - 1];
         }
@@ -547,21 +601,22 @@ void NavAgents::Step(std::uint32_t index, float deltaTime) {
     }
 
     float height = pos.y;
-    if (dtStatusSucceed(_query->getPolyHeight(poly, glm::value_ptr(pos), &height))) {
+    if (dtStatusSucceed(query.getPolyHeight(poly, glm::value_ptr(pos), &height))) {
         pos.y = height;
     }
     agent.Position = pos;
     agent.Poly = poly;
     agent.Corners[agent.FirstCorner] = pos;
     agent.Velocity = (pos - start) / deltaTime;
-    _moved.push_back(index);
 
     if (blocked) {
-        RequestPath(index);
-    } else if (!CheckArrival(agent) && (agent.Flags & PathTruncated) &&
-               agent.FirstCorner + 1 >= agent.Corners.size()) {
-        RequestPath(index);  // the end of a cut-short path: plan the rest from here
+        return Moved | NeedsPath;
     }
+    if (!CheckArrival(agent) && (agent.Flags & PathTruncated) &&
+        agent.FirstCorner + 1 >= agent.Corners.size()) {
+        return Moved | NeedsPath;  // the end of a cut-short path: plan the rest from here
+    }
+    return Moved;
 }
 
 }  // namespace platform

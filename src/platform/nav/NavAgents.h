@@ -20,6 +20,8 @@ class dtNavMeshQuery;
 
 namespace platform {
 
+class JobSystem;
+
 /// Path searches are budgeted per frame and queued beyond it; corridors are shared through a cache
 /// keyed by start polygon and destination. Agents pass through each other: holding back behind
 /// others is the game's business (it sets speed 0). Steady-state frames allocate nothing.
@@ -83,8 +85,9 @@ public:
     bool HasArrived(NavAgentId id) const;
 
     /// Plans waiting paths within the budget, then moves every enabled agent by its speed x delta
-    /// along its path. deltaTime: [Units: s] [Limit: >= 0]
-    void Update(float deltaTime);
+    /// along its path. With `jobs` the moves run on its workers, each with a query object of its own;
+    /// the results are the same for any number of them. deltaTime: [Units: s] [Limit: >= 0]
+    void Update(float deltaTime, JobSystem* jobs = nullptr);
     const FrameStats& LastFrameStats() const { return _stats; }
     /// Slots of the agents that moved in the latest Update (for syncing their objects).
     std::span<const std::uint32_t> MovedAgents() const { return _moved; }
@@ -131,7 +134,11 @@ private:
     /// Plans one waiting path; false when it needs a search and none is left in this frame's budget.
     bool PlanPath(std::uint32_t index, int& searchesLeft);
     void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor);
-    void Step(std::uint32_t index, float deltaTime);
+    /// What a step asks of the pool once all have moved (the steps themselves touch only their agent).
+    enum StepResult : std::uint8_t { Moved = 1, NeedsPath = 2 };
+    std::uint8_t Step(std::uint32_t index, float deltaTime, dtNavMeshQuery& query);
+    /// One query object per worker beyond the first (which uses _query), on the current mesh.
+    dtNavMeshQuery* WorkerQuery(int worker);
     bool CheckArrival(Agent& agent) const;
     NavPolyRef NearestPoly(const glm::vec3& point, const glm::vec3& extents, glm::vec3& onSurface) const;
 
@@ -150,6 +157,12 @@ private:
     std::size_t _requestHead = 0;
 
     std::vector<std::uint32_t> _moved;
+    /// This frame's walkers and what each step asked for, in slot order.
+    std::vector<std::uint32_t> _steppers;
+    std::vector<std::uint8_t> _stepResults;
+    std::vector<dtNavMeshQuery*> _workerQueries;
+    /// The mesh each worker query was set up on.
+    std::vector<const void*> _workerMeshes;
     FrameStats _stats;
     std::vector<float> _straightScratch;
     std::vector<unsigned char> _straightFlags;

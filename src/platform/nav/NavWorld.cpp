@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavGround.h"
 #include "platform/nav/NavObstacle.h"
@@ -38,7 +39,7 @@ void NavWorld::Advance(World& world) {
         RebuildNow();
     }
     const float delta = world.GetTime().DeltaTime();
-    _agents.Update(delta);
+    _agents.Update(delta, &world.GetSystem<JobSystem>());
     for (const std::uint32_t slot : _agents.MovedAgents()) {
         NavAgent* agent = slot < _agentOfSlot.size() ? _agentOfSlot[slot] : nullptr;
         if (agent != nullptr) {

@@ -70,7 +70,13 @@ void SpatialHashGrid::Insert(std::uint32_t item, CellRange range) {
             if (bucket.Count < Bucket::InlineCapacity) {
                 bucket.Items[bucket.Count] = item;
             } else {
-                _spill[index].push_back(item);
+                // A crowded cell's overflow takes room for many at once: a crowd drifting about the park
+                // keeps setting new highs in a few cells, and growing by doubling from one would reach
+                // the heap in frame after frame.
+                std::vector<std::uint32_t>& spill = _spill[index];
+                if (spill.size() == spill.capacity())
+                    spill.reserve(std::max<std::size_t>(Bucket::MinSpillCapacity, 2 * spill.capacity()));
+                spill.push_back(item);
             }
             ++bucket.Count;
         }

@@ -85,6 +85,8 @@ private:
     /// (crowded cells, hash collisions) spill into a list of their own.
     struct alignas(32) Bucket {
         static constexpr std::uint32_t InlineCapacity = 7;
+        /// A bucket's spill list, once it has one, holds at least this many.
+        static constexpr std::size_t MinSpillCapacity = 32;
         /// Items held, in place and spilled.
         std::uint32_t Count = 0;
         std::uint32_t Items[InlineCapacity];

@@ -19,6 +19,11 @@ void ParticleEffect::OnEnable() {
     // A copy of a playing template, or an effect switched off mid-play, starts clean.
     _emitting = false;
     _particles.clear();
+    // An effect of one burst alone (an emoji over a guest's head) keeps room for it from the start, so
+    // that playing it, whenever a crowd's feedback asks for it, never reaches the heap.
+    if (_emission.Rate <= 0.0f)
+        _particles.reserve(static_cast<std::size_t>(
+            std::clamp(_emission.BurstCount, 0, std::max(_emission.MaxParticles, 0))));
     if (_playOnEnable)
         Play();
 }

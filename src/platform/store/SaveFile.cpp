@@ -85,12 +85,14 @@ bool DiskIsFull(const fs::path& folder) {
 std::string WhyNotWritable(const fs::path& file, const std::string& sqliteError) {
     const fs::path folder = file.parent_path();
     if (access(folder.c_str(), W_OK) != 0) {
-        return errno == EROFS
+        const int why = errno;
+        return why == EROFS
                    ? "the folder " + SaveFile::Quote(folder) + " is on a read-only file system"
-                   : "the folder " + SaveFile::Quote(folder) + " is read-only (" + std::strerror(errno) + ")";
+                   : "the folder " + SaveFile::Quote(folder) + " is read-only (" + std::strerror(why) + ")";
     }
     if (Exists(file) && access(file.c_str(), W_OK) != 0) {
-        return std::string("the file is read-only (") + std::strerror(errno) + ")";
+        const int why = errno;
+        return std::string("the file is read-only (") + std::strerror(why) + ")";
     }
     if (DiskIsFull(folder)) {
         return "the disk is full";
@@ -100,7 +102,8 @@ std::string WhyNotWritable(const fs::path& file, const std::string& sqliteError)
 
 std::string WhyNotReadable(const fs::path& file, int code, const std::string& sqliteError) {
     if (access(file.c_str(), R_OK) != 0) {
-        return std::string("it cannot be read (") + std::strerror(errno) + ")";
+        const int why = errno;
+        return std::string("it cannot be read (") + std::strerror(why) + ")";
     }
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
         return "another program holds it locked (" + sqliteError + ")";

@@ -348,3 +348,22 @@ TEST_F(MergeShow, ANextLevelStartedMidShowFindsTheMergeInTheStore) {
     EXPECT_EQ(Levels(), (std::vector<int>{2, 3})) << "the new copy loads the merged guest";
     EXPECT_FALSE(MergeController()->isMerge) << "the new copy's controller is idle";
 }
+
+TEST_F(MergeShow, WhileTheViewIsOnARideNotYetOpenTheMergedGuestComesBackAtTheLastOpenOneAndHeadsOut) {
+    SaveIndices(0, 1);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Guest*> g = WalkingGuests({1, 1, 1});
+    ASSERT_TRUE(MergeController()->ActivateMergeMan());
+    ASSERT_TRUE(UntilMergeEnds());
+    EXPECT_EQ(g[0]->CurrentIndex(), 1) << "the index of the ride in view";
+    EXPECT_TRUE(g[0]->IsGoToExit()) << "not open yet: the guest walks to the exit";
+    // Set down at ride 0's toilet, parachute or balloon, not at ride 1's.
+    const glm::vec3 at = PositionOf(g[0]);
+    const Attraction* ride = AttractionAt(0);
+    const float nearest =
+        std::min({FlatDistance(at, ride->Toilet()->SpawnPoint()->GetTransform().Position()),
+                  FlatDistance(at, ride->Parachute()->_guestParent->GetTransform().Position()),
+                  FlatDistance(at, ride->Baloon()->_guestParent->GetTransform().Position())});
+    EXPECT_LT(nearest, 1.0f);
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "NavTestScenes.h"
+#include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
 
 namespace platform {
 namespace {
@@ -261,6 +263,53 @@ TEST(NavAgents, AgentOnAnIslandWalksToTheNearestReachablePointAndWaitsThere) {
     EXPECT_GT(agents.Position(id).x, 9.0f);
     EXPECT_FALSE(agents.HasArrived(id));
     EXPECT_FALSE(agents.IsPathPending(id)) << "an unreachable goal is not searched again every frame";
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Agents stepped on several workers, each with its own query object, end where one thread puts them,
+// to the bit, and ask for the same paths in the same order.
+TEST(NavAgentsThreads, SameMovesForAnyNumberOfWorkers) {
+    NavGeometry geometry = navtest::Ground(60.0f);
+    geometry.AddBox(navtest::Standing({0, 1.5f, 0}), {4, 1.5f, 2});
+    geometry.AddBox(navtest::Standing({12, 1.5f, -8}, 30.0f), {2, 1.5f, 5});
+    NavSurface surface;
+    surface.Build(geometry);
+    auto run = [&](int threads) {
+        World world;
+        JobSystem& jobs = world.GetSystem<JobSystem>();
+        jobs.SetThreadCount(threads);
+        NavAgents agents(surface);
+        std::vector<NavAgentId> ids;
+        for (int i = 0; i < 1500; ++i) {
+            const float a = static_cast<float>(i) * 0.37f;
+            ids.push_back(
+                agents.Add({25.0f * std::cos(a), 0.0f, 25.0f * std::sin(a)}, 1.0f + (i % 7) * 0.3f, 0.2f));
+            agents.SetDestination(ids.back(),
+                                  {-25.0f * std::cos(a * 1.3f), 0.0f, 20.0f * std::sin(a * 0.7f)});
+        }
+        std::vector<glm::vec3> trace;
+        for (int frame = 0; frame < 240; ++frame) {
+            agents.Update(kFrame, &jobs);
+            if (frame % 40 == 0) {
+                for (const NavAgentId id : ids) trace.push_back(agents.Position(id));
+            }
+        }
+        return trace;
+    };
+    const std::vector<glm::vec3> one = run(1);
+    for (const int threads : {2, 4}) {
+        const std::vector<glm::vec3> many = run(threads);
+        ASSERT_EQ(many.size(), one.size());
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            ASSERT_EQ(many[i], one[i]) << threads << " threads, sample " << i;
+        }
+    }
+    EXPECT_NE(one.front(), one.back()) << "the agents walked";
 }
 
 }  // namespace
