@@ -41,6 +41,8 @@ struct Park {
         }
         content::Diagnostics d;
         auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
+        // A park made for a bigger crowd holds more guests than the default park's 5,000.
+        for (content::ParkDesign& p : c->park.parks) p.MaxGuests = std::max(p.MaxGuests, savedGuests);
         app::Options options;
         options.threads = threads;  // the single-core figures unless a benchmark says otherwise
         session =
@@ -200,8 +202,6 @@ void BM_MemoryPerGuest(benchmark::State& state) {
         Park park(10, guests);
         park.StartGame();
         const std::size_t full = HeapInUse();
-        state.counters["bytes_per_guest"] =
-            (static_cast<double>(full) - static_cast<double>(empty)) / static_cast<double>(guests);
         int objects = 0, components = 0, counted = 0;
         for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
             if (!g)
@@ -209,6 +209,8 @@ void BM_MemoryPerGuest(benchmark::State& state) {
             CountTree(g->Object(), objects, components);
             ++counted;
         }
+        state.counters["bytes_per_guest"] =
+            (static_cast<double>(full) - static_cast<double>(empty)) / std::max(counted, 1);
         state.counters["guests"] = counted;
         state.counters["objects_per_guest"] = counted ? static_cast<double>(objects) / counted : 0.0;
         state.counters["components_per_guest"] = counted ? static_cast<double>(components) / counted : 0.0;

@@ -1,6 +1,6 @@
 // Kills the real game with SIGKILL at random moments while a script buys guests and seats, then checks the
 // save as the next start would find it: a sound database, and coins that match exactly what was bought.
-// PARKLOOP_KILL_RUNS sets the number of runs (default 50, 5 in a sanitizer build) and PARKLOOP_KILL_SEED
+// PARKLOOP_KILL_RUNS sets the number of runs (default 50, 3 in a sanitizer build) and PARKLOOP_KILL_SEED
 // the moments' seed; scripts/kill-test.sh runs many more.
 #include <gtest/gtest.h>
 
@@ -35,17 +35,22 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
-// A sanitizer build plays about ten times slower: fewer runs keep the suite's time the same.
+// A sanitizer build plays about forty times slower: shorter runs, and fewer, keep the suite's time.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned long kDefaultRuns = 5;
+#define PARKLOOP_KILL_SLOW_BUILD 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr unsigned long kDefaultRuns = 5;
-#else
-constexpr unsigned long kDefaultRuns = 50;
+#define PARKLOOP_KILL_SLOW_BUILD 1
 #endif
+#endif
+#ifdef PARKLOOP_KILL_SLOW_BUILD
+constexpr unsigned long kDefaultRuns = 3;
+constexpr const char* kGameSeconds = "150";
+constexpr double kPurchaseEvery = 1.0;  // [Units: s of game time]
 #else
 constexpr unsigned long kDefaultRuns = 50;
+constexpr const char* kGameSeconds = "600";
+constexpr double kPurchaseEvery = 4.0;  // [Units: s of game time]
 #endif
 
 unsigned long EnvNumber(const char* name, unsigned long fallback) {
@@ -134,11 +139,11 @@ protected:
         design = std::move(*loaded);
 
         std::ofstream script(dir / "buy.txt");
-        // One purchase of each every four game seconds from the end of the loading screen, spread over a
+        // One purchase of each every few game seconds from the end of the loading screen, spread over a
         // run long enough (in real time too) for several of the writer's commits, five a second.
         for (int step = 0; step < 145; ++step) {
-            const double at = 1.2 + 4 * step;
-            script << at << " click SpawnBuyer\n" << at + 2 << " click SpawnCell\n";
+            const double at = 1.2 + kPurchaseEvery * step;
+            script << at << " click SpawnBuyer\n" << at + kPurchaseEvery / 2 << " click SpawnCell\n";
         }
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -153,7 +158,7 @@ protected:
     /// Starts the game on `save`, kills it after `delay` (unless it ended before), and says whether it was
     /// killed.
     bool RunAndKill(const fs::path& save, std::chrono::milliseconds delay, int run,
-                    const char* seconds = "600") {
+                    const char* seconds = kGameSeconds) {
         const std::string seed = std::to_string(run);
         const fs::path err = dir / "stderr.txt";
         const pid_t child = ::fork();
@@ -195,7 +200,7 @@ TEST_F(KillDuringPlay, EveryKilledRunLeavesASoundSaveWhoseCoinsMatchWhatWasBough
                 .count());
     };
     const int start = timed("1");
-    const int whole = timed("600");
+    const int whole = timed(kGameSeconds);
     std::uniform_int_distribution<int> moment(start / 2 + 1, std::max(start + 1, whole * 9 / 10));
     const game::UpgradeInfo& guest = design.tables.UpgradeButtons.at(0);
     const game::UpgradeInfo& seat = design.tables.AttractionsInfo.at(0).UpgradeButtons.at(0);

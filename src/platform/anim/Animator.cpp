@@ -354,12 +354,15 @@ bool Animator::FireEvents(double from, double to, bool includeFrom) {
 bool Animator::Fire(const std::string& name) {
     // The handler may destroy this animator's object; the memory stays until the end of the frame, so
     // reading our own fields here is safe, but nothing more may be done once the Ref reads empty.
+    if (!_handlers)
+        return true;  // nobody listens
     const Ref<Animator> self(this);
     const std::uint64_t serial = _playSerial;
     bool goOn = true;
     ++_dispatching;
-    for (std::size_t i = 0; i < _handlers.size(); ++i) {
-        Handler& h = _handlers[i];
+    std::deque<Handler>& handlers = *_handlers;
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        Handler& h = handlers[i];
         if (h.removed || h.name != name || Lost(h.owner) || !h.call)
             continue;
         h.call();
@@ -369,7 +372,7 @@ bool Animator::Fire(const std::string& name) {
         }
     }
     if (--_dispatching == 0)
-        std::erase_if(_handlers, [](const Handler& h) { return h.removed; });
+        std::erase_if(handlers, [](const Handler& h) { return h.removed; });
     return goOn;
 }
 
@@ -503,17 +506,21 @@ void Animator::On(std::string name, std::function<void()> handler, Trackable* ow
     h.call = std::move(handler);
     if (owner)
         h.owner = Ref<Trackable>(owner);
-    _handlers.push_back(std::move(h));
+    if (!_handlers)
+        _handlers = std::make_unique<std::deque<Handler>>();
+    _handlers->push_back(std::move(h));
     UpdateSelfContained();
 }
 
 void Animator::Off(std::string_view name) {
-    for (Handler& h : _handlers) {
+    if (!_handlers)
+        return;
+    for (Handler& h : *_handlers) {
         if (h.name == name)
             h.removed = true;
     }
     if (_dispatching == 0)
-        std::erase_if(_handlers, [](const Handler& h) { return h.removed; });
+        std::erase_if(*_handlers, [](const Handler& h) { return h.removed; });
     UpdateSelfContained();
 }
 
@@ -524,9 +531,11 @@ bool Animator::IsSelfContained() const {
         if (clip.hasSwitches)
             return false;
     }
-    for (const Handler& h : _handlers) {
-        if (!h.removed)
-            return false;
+    if (_handlers) {
+        for (const Handler& h : *_handlers) {
+            if (!h.removed)
+                return false;
+        }
     }
     return true;
 }

@@ -178,7 +178,9 @@ private:
     float _cullRadius = 0.0f;
     World* _world = nullptr;
     bool _posed = false;
-    std::deque<Handler> _handlers;  // a deque: a handler may register another while it runs
+    /// A deque: a handler may register another while it runs. Made by the first On, since most
+    /// animators (a crowd's figures) have none and an empty deque still holds a block of memory.
+    std::unique_ptr<std::deque<Handler>> _handlers;
     int _dispatching = 0;
     AnimatorSystem* _system = nullptr;
     std::size_t _systemIndex = 0;

@@ -43,6 +43,25 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
+// The no-throw forms too (std::stable_sort takes its buffer through them): left to the library's
+// own, they would hand out memory that the replaced delete above frees with free().
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
 namespace platform {
 namespace {
 
