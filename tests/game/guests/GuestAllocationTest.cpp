@@ -60,10 +60,17 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 using namespace game;
 using namespace game::testing;
 
+namespace {
+constexpr int CrowdSize = 5000;
+}  // namespace
+
 // Rides long enough that no seat frees up while counting (a ride's start and end are events of their
 // own), so the frames hold what a busy park does every frame: walking, rays, holds starting and ending
 // as lines close up, sad emoji coming due, figures posed, trails, arrivals.
 TEST_F(GuestFixture, AFrameOfFiveThousandWalkingAndHeldGuestsAllocatesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "5,000 guests for 720 frames are too slow under the sanitizers; the default build counts";
+#endif
     design.waitTime = 1000.0f;
     SaveIndices(2, 0);
     Start();
@@ -71,7 +78,7 @@ TEST_F(GuestFixture, AFrameOfFiveThousandWalkingAndHeldGuestsAllocatesNothing) {
     platform::Random& random = world.GetSystem<platform::Random>();
     const auto bus = Park()->_bus;
     Park()->_bus.Reset();  // they walk straight off, not one by one off the bus
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < CrowdSize; ++i) {
         Guest* g = Spawner()->CreateGuestBus(1, 0, true);
         g->GetTransform().SetPosition({random.Range(-20.0f, 68.0f), 0.0f, random.Range(-26.0f, 4.0f)});
         g->SetCurrentIndex(random.Range(0, 3));
