@@ -5,6 +5,8 @@
 # a GPU's display is given.
 #   bench/render_fps.sh [BUILD_DIR] [RUNS] [FRAMES] [GUESTS...] [-- extra frontend_demo args]
 #   e.g. bench/render_fps.sh build/default 5 300 100 1000 5000 -- --quality full
+#   the game's own figures (the content's guest template, worn hat and walk clip) instead of the three
+#   shapes: bench/render_fps.sh build/default 5 600 1000 -- --figures game
 # Columns: guests, median fps (1000 / median frame time), median frame and render time, 95th
 # percentile frame time, draw calls, triangles, median start-up (window opened to first frame shown).
 set -euo pipefail

@@ -218,7 +218,14 @@ std::string Link(const FileKind& kind, const Table& table) {
 
 std::string Cell(std::string text) {
     std::string out;
-    for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+    for (char c : text) {
+        if (c == '|')
+            out += "\\|";
+        else if (c == '<')
+            out += "&lt;";  // "<name>" would read as a tag
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -266,13 +273,20 @@ std::string TypeWords(const FileKind& kind, const Field& f) {
     return "";
 }
 
+std::string BaseRangeWords(const Field& f);
+
 std::string RangeWords(const Field& f) {
+    std::string words = BaseRangeWords(f);
     if (f.orName || f.orVec3) {
         std::string also = f.orName ? "or a name" : "";
         if (f.orVec3)
             also += std::string(also.empty() ? "" : ", ") + "or [x, y, z]";
-        return also + (f.type == FieldType::List ? " each" : "");
+        words += (words.empty() ? "" : "; ") + also + (f.type == FieldType::List ? " each" : "");
     }
+    return words;
+}
+
+std::string BaseRangeWords(const Field& f) {
     switch (f.type) {
         case FieldType::Int:
         case FieldType::Number:

@@ -163,11 +163,14 @@ const Table& WidgetTable() {
                        "UIGameSpeed, ...)")
                 .Means("The game widget class that drives it; none for a plain layout node."),
             Bool("active").Default(true).Means("Whether the widget shows at start."),
-            Vec2("anchorMin").Default({0.5, 0.5}).Means("Top-left anchor, 0..1 of the parent (origin top left, y down)."),
+            Vec2("anchorMin")
+                .Default({0.5, 0.5})
+                .Means("Top-left anchor, 0..1 of the parent (origin top left, y down)."),
             Vec2("anchorMax").DefaultIs("anchorMin").Means("Bottom-right anchor, 0..1 of the parent."),
             Vec2("pivot")
                 .Default({0.5, 0.5})
-                .Means("The widget's own point that sits at its position, 0..1 of its size ((0, 0) top left)."),
+                .Means(
+                    "The widget's own point that sits at its position, 0..1 of its size ((0, 0) top left)."),
             Vec2("position").Default({0, 0}).Means("Offset of the pivot from the anchors [reference px]."),
             Vec2("size").Default({0, 0}).Means("Size minus the size the anchors span [reference px]."),
             Record("image", ImageTable()).Optional().Means("An image on the widget."),

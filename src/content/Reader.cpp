@@ -104,7 +104,10 @@ float Reader::Float(const std::string& key, std::optional<float> fallback, float
         return fallback.value_or(0.0f);
     }
     double d = v->get<double>();
-    if (!std::isfinite(d) || d < min || d > max) {
+    // Compared as the float it is kept in, so the bound the message names ("between 0.1 and 50") is
+    // itself accepted although 0.1 is a little below 0.1f.
+    const float kept = static_cast<float>(d);
+    if (!std::isfinite(d) || !std::isfinite(kept) || kept < min || kept > max) {
         std::ostringstream rule;
         rule << "must be between " << min << " and " << max;
         Fail(key, rule.str());

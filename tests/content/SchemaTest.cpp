@@ -73,6 +73,22 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 };
 
+TEST_F(BrokenContent, AValueOnABoundTheTablesNameIsAccepted) {
+    // The schemas say "minimum": 0.1; the loader keeps floats, and 0.1 lies a little below 0.1f.
+    for (const auto& e : fs::directory_iterator(kSource / "content")) {
+        if (e.path().extension() == ".json")
+            fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    json park = json::parse(ReadText(dir / "park.json"));
+    park["guest"]["speed"] = 0.1;
+    park["guest"]["rayDistance"] = 0.01;
+    park["parks"][0]["attractions"][0]["_waitTime"] = 0.1;
+    park["parks"][0]["attractions"][0]["footprint"]["height"] = 0.05;
+    std::ofstream(dir / "park.json") << park.dump(2);
+    content::Diagnostics d;
+    EXPECT_TRUE(content::LoadGameContent(dir, d)) << (d.Lines().empty() ? "" : d.Lines()[0]);
+}
+
 TEST_F(BrokenContent, EachBrokenFileIsRefusedWithItsMessage) {
     const json cases =
         json::parse(ReadText(kSource / "tests" / "content" / "broken" / "cases.json"))["cases"];

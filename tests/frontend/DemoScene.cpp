@@ -141,11 +141,18 @@ void BuildGuest(World& world, int index, const DemoSceneOptions& options) {
     guest.AddComponent<CircleWalker>(lane, 1.6f + 0.1f * static_cast<float>(index % 5),
                                      static_cast<float>(index) * 0.61f);
     guest.GetTransform().SetPosition({lane, 0.0f, 4.0f});
-    Shape(world, &guest, "Body", MeshKind::Capsule, {0, 0.55f, 0}, {0.36f, 1.1f, 0.36f}, shirts[index % 5]);
-    Shape(world, &guest, "Head", MeshKind::Sphere, {0, 1.32f, 0}, glm::vec3(0.36f), {0.98f, 0.82f, 0.66f, 1})
-        .SetCastsShadow(false);
-    Shape(world, &guest, "Hat", MeshKind::Cone, {0, 1.62f, 0}, {0.32f, 0.3f, 0.32f}, shirts[(index + 2) % 5])
-        .SetCastsShadow(false);
+    if (options.Figure) {
+        options.Figure(world, guest, index);
+    } else {
+        Shape(world, &guest, "Body", MeshKind::Capsule, {0, 0.55f, 0}, {0.36f, 1.1f, 0.36f},
+              shirts[index % 5]);
+        Shape(world, &guest, "Head", MeshKind::Sphere, {0, 1.32f, 0}, glm::vec3(0.36f),
+              {0.98f, 0.82f, 0.66f, 1})
+            .SetCastsShadow(false);
+        Shape(world, &guest, "Hat", MeshKind::Cone, {0, 1.62f, 0}, {0.32f, 0.3f, 0.32f},
+              shirts[(index + 2) % 5])
+            .SetCastsShadow(false);
+    }
     if (options.Trails) {
         SceneObject& tail = world.CreateObject("Trail", &guest);
         tail.GetTransform().SetLocalPosition({0, 0.5f, 0});

@@ -1,6 +1,8 @@
 #pragma once
 // A small park built from primitives, with walking figures, effects and a HUD: the scene the rendering
 // tests draw and the demo program shows.
+#include <functional>
+
 #include <glm/vec4.hpp>
 
 #include "platform/core/World.h"
@@ -13,6 +15,8 @@ struct DemoSceneOptions {
     /// Whether the figures leave speed trails.
     bool Trails = true;
     bool Hud = true;
+    /// Dresses each walking guest instead of the three shapes (the game's own figure, say).
+    std::function<void(platform::World&, platform::SceneObject& guest, int index)> Figure;
 };
 
 /// Names of the HUD widgets the tests press.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../DemoScene.h"
+#include "GameFigures.h"
 #include "frontend/FramePacer.h"
 #include "frontend/Window.h"
 #include "platform/core/World.h"
@@ -106,6 +107,17 @@ int main(int argc, char** argv) {
             fixedStep = true;
         } else if (arg == "--report") {
             report = true;
+        } else if (arg == "--figures" && next &&
+                   (std::string(next) == "game" || std::string(next) == "shapes")) {
+            if (std::string(next) == "game") {
+                std::string error;
+                scene.Figure = frontend::demo::GameFigureBuilder(error);
+                if (!scene.Figure) {
+                    std::fprintf(stderr, "frontend_demo: --figures game: %s\n", error.c_str());
+                    return 1;
+                }
+            }
+            ++i;
         } else if (arg == "--size" && next &&
                    std::sscanf(next, "%dx%d", &options.Width, &options.Height) == 2 && options.Width > 0 &&
                    options.Height > 0) {
