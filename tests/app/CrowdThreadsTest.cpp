@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/ParkStats.h"
 #include "game/guests/Guest.h"
+#include "game/guests/GuestLookAhead.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
@@ -52,12 +53,19 @@ std::uint64_t PlayAndHash(int threads, int guests, int frames) {
         park.StartGame();
         park.SpreadCrowd();
         int posed = 0;
+        std::size_t lookedAt = 0;
+        const auto& lookAhead = session.World().GetSystem<game::GuestLookAhead>();
         for (int f = 0; f < frames; ++f) {
             session.Frame(support::CrowdPark::Frame);
             for (const auto& g : game::GuestSpawner::Instance->GuestsList())
                 posed += g && g->GetComponent<platform::Animator>()->WasPosed();
+            // The queue look-ahead's answers of every frame, as the workers left them.
+            hash.Add(lookAhead.AnswersHash());
+            lookedAt += lookAhead.LookedAt();
         }
         EXPECT_GT(posed, 0) << "some figures are in view, so posing is part of what is compared";
+        EXPECT_GT(lookedAt, static_cast<std::size_t>(frames) * guests / 2)
+            << "most guests' look-ahead ran in the pass, so its answers are part of what is compared";
         for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
             if (!g)
                 continue;
