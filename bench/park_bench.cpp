@@ -10,57 +10,31 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "content/ContentLoader.h"
-#include "game/core/StoreKeys.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/anim/Animator.h"
-#include "platform/store/PrefsStore.h"
+#include "support/CrowdPark.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Park {
-    fs::path dir;
-    std::unique_ptr<app::GameSession> session;
+/// The default park with the attractions up to `openIndex` open (10: every one) and `savedGuests` saved
+/// guests (levels 1 to 3), the crowd's pure work on `threads` threads.
+struct Park : support::CrowdPark {
+    app::GameSession* session;
 
-    explicit Park(int openIndex, int savedGuests = 0, int threads = 1) {
-        dir = fs::temp_directory_path() / ("parkloop-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        {
-            auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
-            store->SetInt(game::keys::OpenAttractionIndex, openIndex);
-            store->SetInt(game::keys::CurrentAttractionIndex, openIndex);
-            // Saved guests of the first level template (its _index is 0), all of level 1.
-            store->SetInt(game::keys::BuyersCount(0), savedGuests);
-            for (int i = 0; i < savedGuests; ++i) store->SetInt(game::keys::BuyerLevel(i, 0), 1 + i % 3);
-            store->EndFrame();
-        }
-        content::Diagnostics d;
-        auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
-        // A park made for a bigger crowd holds more guests than the default park's 5,000.
-        for (content::ParkDesign& p : c->park.parks) p.MaxGuests = std::max(p.MaxGuests, savedGuests);
+    explicit Park(int openIndex, int savedGuests = 0, int threads = 1)
+        : CrowdPark("bench",
+                    {.guests = savedGuests, .openAttraction = openIndex, .currentAttraction = openIndex},
+                    Threads(threads)),
+          session(&Session()) {}
+    /// The single-core figures unless a benchmark says otherwise.
+    static app::Options Threads(int threads) {
         app::Options options;
-        options.threads = threads;  // the single-core figures unless a benchmark says otherwise
-        session =
-            std::make_unique<app::GameSession>(options, std::move(*c), std::nullopt, dir / "save.sqlite3");
-    }
-    ~Park() {
-        session.reset();
-        fs::remove_all(dir);
-    }
-    /// Steps through the loading screen; returns the time of the game scene's first frame (level copy,
-    /// park, seats, walkable surface). [Units: ms]
-    double StartGame() {
-        const double frame = 1.0 / 60.0;
-        while (session->World().ActiveSceneName() != "Game") session->Frame(frame);
-        auto t0 = std::chrono::steady_clock::now();
-        session->Frame(frame);
-        session->Frame(frame);  // the surface is built in the navigation step of the first frames
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        options.threads = threads;
+        return options;
     }
 };
 
@@ -107,22 +81,7 @@ void CrowdFrame(benchmark::State& state, int threads) {
     const int guests = static_cast<int>(state.range(0));
     Park park(10, guests, threads);
     park.StartGame();
-    // Spread over the park (all at the bus stop would put every guest in one cell of the ray grid), each
-    // starting near an entrance and heading for its next ride.
-    const auto& rides = game::AmusementPark::Instance->AttractionsList();
-    int i = 0;
-    for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
-        if (!g || g->IsActive())
-            continue;
-        const game::Attraction* ride = rides[static_cast<std::size_t>(i % rides.size())].Get();
-        glm::vec3 at = ride->PointAttractionEnter()->GetTransform().Position();
-        at += glm::vec3(static_cast<float>((i * 37) % 23) - 11.0f, 0.0f,
-                        static_cast<float>((i * 53) % 19) + 2.0f);
-        g->Object().GetTransform().SetPosition(at);
-        g->SetCurrentIndex(i % static_cast<int>(rides.size()));
-        g->Activate();
-        ++i;
-    }
+    park.SpreadCrowd();
     for (int i = 0; i < 600; ++i) park.session->Frame(1.0 / 60.0);
     std::vector<double> frames;
     frames.reserve(static_cast<std::size_t>(state.max_iterations));
