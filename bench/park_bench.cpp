@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -15,6 +16,7 @@
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavWorld.h"
 #include "support/CrowdPark.h"
 
 namespace {
@@ -77,6 +79,100 @@ void BM_PurchaseFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// Rides in the default park.
+int RideCount() {
+    static const int count = [] {
+        Park park(0);
+        park.StartGame();
+        return static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
+    }();
+    return count;
+}
+
+/// Plays one frame; with `paced`, then waits out the rest of the frame's 1/60 s as the window does
+/// (vsync), so work left on other threads has the time between frames a player's machine gives it.
+/// Returns the frame's own time on the game's thread. [Units: ms]
+double TimedFrame(app::GameSession& session, bool paced) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    session.Frame(1.0 / 60.0);
+    const auto t1 = Clock::now();
+    if (paced)
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The frames of a purchase against the crowd's own. A crowd of range(0) guests walks with every ride but
+// the last open; the median of 120 crowd frames is taken, then the last ride is bought (the debug key O,
+// the same BuyAttraction a paid purchase runs) and the purchase frame and the two after it are timed:
+// the change of the walkable surface starts in the purchase frame, is swapped in at the end of the next,
+// and guests whose paths cross it re-plan in the one after. excess_ms: the worst of the three less the
+// median, the hitch a player would see. range(1) = 1 paces the frames at 60 per second as the window
+// does; 0 plays them back to back (as the headless game does), so the swap may wait for the build.
+// range(2): threads of the crowd's pure work. Each iteration is a fresh park; counters are medians over
+// the iterations (the time shown is the worst frame's).
+void BM_PurchaseFrameInCrowd(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    const bool paced = state.range(1) != 0;
+    const int threads = static_cast<int>(state.range(2));
+    const int rides = RideCount();
+    std::vector<double> crowd, purchase, next, after, excess, wait, apply, tiles;
+    for (auto _ : state) {
+        Park park(rides - 2, guests, threads);
+        park.StartGame();
+        park.SpreadCrowd();
+        park.Play(600);
+        std::vector<double> frames;
+        for (int i = 0; i < 120; ++i) frames.push_back(TimedFrame(*park.session, paced));
+        const double median = Median(frames);
+        park.session->World().GetInput().PressKey(platform::Key::O);
+        const double p = TimedFrame(*park.session, paced);
+        const double n = TimedFrame(*park.session, paced);
+        const double a = TimedFrame(*park.session, paced);
+        const auto& swap = park.session->World().GetSystem<platform::NavWorld>().LastSwap();
+        if (game::AmusementPark::Instance->OpenAttractionIndex() != rides - 1 || swap.Tiles == 0) {
+            state.SkipWithError("the purchase did not open the last ride or change the surface");
+            return;
+        }
+        const double worst = std::max({p, n, a});
+        state.SetIterationTime(worst / 1e3);
+        crowd.push_back(median);
+        purchase.push_back(p);
+        next.push_back(n);
+        after.push_back(a);
+        excess.push_back(worst - median);
+        wait.push_back(swap.WaitMs);
+        apply.push_back(swap.ApplyMs);
+        tiles.push_back(swap.Tiles);
+    }
+    state.counters["crowd_ms"] = Median(crowd);
+    state.counters["purchase_ms"] = Median(purchase);
+    state.counters["next_ms"] = Median(next);
+    state.counters["after_ms"] = Median(after);
+    state.counters["excess_ms"] = Median(excess);
+    state.counters["excess_worst_ms"] = *std::max_element(excess.begin(), excess.end());
+    state.counters["swap_wait_ms"] = Median(wait);
+    state.counters["swap_apply_ms"] = Median(apply);
+    state.counters["tiles"] = Median(tiles);
+}
+BENCHMARK(BM_PurchaseFrameInCrowd)
+    ->ArgNames({"guests", "paced", "threads"})
+    ->Args({1000, 1, 1})
+    ->Args({5000, 1, 1})
+    ->Args({1000, 0, 1})
+    ->Args({5000, 0, 1})
+    ->Args({5000, 1, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A crowd walking and queueing in the default park with every ride open: the saved guests are called
 // off the bus at once (instead of one by one) and the frames after they have spread are timed.
