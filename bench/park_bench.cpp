@@ -27,9 +27,12 @@ namespace fs = std::filesystem;
 struct Park : support::CrowdPark {
     app::GameSession* session;
 
-    explicit Park(int openIndex, int savedGuests = 0, int threads = 1)
+    explicit Park(int openIndex, int savedGuests = 0, int threads = 1, bool hats = false)
         : CrowdPark("bench",
-                    {.guests = savedGuests, .openAttraction = openIndex, .currentAttraction = openIndex},
+                    {.guests = savedGuests,
+                     .openAttraction = openIndex,
+                     .currentAttraction = openIndex,
+                     .hats = hats},
                     Threads(threads)),
           session(&Session()) {}
     /// The single-core figures unless a benchmark says otherwise.
@@ -244,8 +247,9 @@ void CountTree(const platform::SceneObject& o, int& objects, int& components) {
 }
 
 // What a guest costs in memory: the heap in use with range(0) saved guests loaded at the game's start,
-// less the same park's with none, per guest.
-void BM_MemoryPerGuest(benchmark::State& state) {
+// less the same park's with none, per guest. The saves name no hat (every guest wears the first), or,
+// with `everyHat`, guest i wears hat i % 7 (hats differ in their number of parts).
+void MemoryPerGuest(benchmark::State& state, bool everyHat) {
     const int guests = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::size_t empty = 0;
@@ -254,7 +258,7 @@ void BM_MemoryPerGuest(benchmark::State& state) {
             park.StartGame();
             empty = HeapInUse();
         }
-        Park park(10, guests);
+        Park park(10, guests, 1, everyHat);
         park.StartGame();
         const std::size_t full = HeapInUse();
         int objects = 0, components = 0, counted = 0;
@@ -271,7 +275,14 @@ void BM_MemoryPerGuest(benchmark::State& state) {
         state.counters["components_per_guest"] = counted ? static_cast<double>(components) / counted : 0.0;
     }
 }
+void BM_MemoryPerGuest(benchmark::State& state) {
+    MemoryPerGuest(state, false);
+}
 BENCHMARK(BM_MemoryPerGuest)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_MemoryPerGuestEveryHat(benchmark::State& state) {
+    MemoryPerGuest(state, true);
+}
+BENCHMARK(BM_MemoryPerGuestEveryHat)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same frames with the crowd's pure work (posing, navigation moves) shared by range(1) threads.
 void BM_CrowdFrameThreaded(benchmark::State& state) {
