@@ -30,6 +30,12 @@ int DetailLevel(float radiusPixels, float tolerancePixels) {
     return 0;
 }
 
+float DetailTolerance(bool fast, float radiusPixels) {
+    if (!fast)
+        return 0.5f;
+    return radiusPixels <= kSmallShapePixels ? 1.5f : 1.0f;
+}
+
 float PixelsPerMetre(const platform::Camera& camera) {
     return camera.ProjectionMatrix()[1][1] * 0.5f * camera.ScreenSize().y;
 }

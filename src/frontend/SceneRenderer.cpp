@@ -206,9 +206,6 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     _fast = quality == RenderQuality::Fast;
-    // A pixel of outline error is hard to see on a software renderer's frames, which have no
-    // multisampling to smooth the edges anyway; with smooth edges half a pixel keeps shapes exact.
-    _detailTolerance = _fast ? 1.0f : 0.5f;
     auto build = [&](GlProgram& program, const char* name, const std::string& defines) {
         const std::string header = "#version 330 core\n" + defines + kHaze;
         return program.Build(name, (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str(), error);
@@ -344,7 +341,8 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             // The round outline is the one across the axis (a sphere's may be stretched along it too).
             const float round =
                 0.5f * (r->Kind() == MeshKind::Sphere ? std::max({l0, l1, l2}) : std::max(l0, l2));
-            level = DetailLevel(ProjectedRadius(round, depth - radius, pixelsPerMetre), _detailTolerance);
+            const float pixels = ProjectedRadius(round, depth - radius, pixelsPerMetre);
+            level = DetailLevel(pixels, DetailTolerance(_fast, pixels));
         }
         const int batch =
             (static_cast<int>(r->Kind()) * LevelCount + level) * platform::Material::FlagCombinations +

@@ -105,8 +105,6 @@ private:
     };
     std::array<LinearColor, 64> _linear{};
     bool _fast = false;
-    /// Outline error allowed to a round shape on screen, which picks its level of detail. [Units: px]
-    float _detailTolerance = 0.5f;
     SceneDrawStats _stats;
 };
 
