@@ -360,16 +360,27 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     const platform::Transform& transform = guest.GetTransform();
     // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side. Axes
     // from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-    const glm::mat4& body = transform.LocalToWorld();
-    row.position = glm::vec3(body[3]);
+    const glm::mat4x3& body = transform.WorldPose();
+    row.position = body[3];
     const platform::Transform* rayPoint = guest._own.rayPoint;
     row.casts = rayPoint && guest._rayDistance > 0.0f;
     if (rayPoint) {
-        const glm::mat4 origin =
-            guest._own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
-        row.from = glm::vec3(origin[3]);
-        row.forward = glm::normalize(glm::vec3(origin[2]));
-        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
+        // The ray point's origin and forward axis: its local pose carried by the guest's world pose when
+        // it hangs straight under the guest (only the two columns the rays use).
+        glm::vec3 from;
+        glm::vec3 zAxis;
+        if (guest._own.rayPointIsChild) {
+            const glm::mat4x3 local = rayPoint->LocalPose();
+            from = body * glm::vec4(local[3], 1.0f);
+            zAxis = body * glm::vec4(local[2], 0.0f);
+        } else {
+            const glm::mat4x3& world = rayPoint->WorldPose();
+            from = world[3];
+            zAxis = world[2];
+        }
+        row.from = from;
+        row.forward = glm::normalize(zAxis);
+        const glm::vec3 halfRight = 0.5f * glm::normalize(body[0]);
         row.directions[0] = row.forward - halfRight;
         row.directions[1] = row.forward;
         row.directions[2] = row.forward + halfRight;
