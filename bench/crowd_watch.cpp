@@ -14,7 +14,6 @@
 #include "app/GameSession.h"
 #include "content/ContentLoader.h"
 #include "game/core/ParkStats.h"
-#include "game/core/StoreKeys.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/GuestWatch.h"
@@ -22,7 +21,7 @@
 #include "game/park/Attraction.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/store/PrefsStore.h"
+#include "support/CrowdPark.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,31 +46,22 @@ int main(int argc, char** argv) {
     const int seed = Arg(argc, argv, 3, 1);
     const int window = Arg(argc, argv, 4, 300);
 
-    const fs::path dir = fs::temp_directory_path() / ("parkloop-crowd-watch-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    {
-        auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
-        store->SetInt(game::keys::OpenAttractionIndex, 10);  // clamped to the last ride
-        store->SetInt(game::keys::CurrentAttractionIndex, 0);
-        store->SetInt(game::keys::BuyersCount(0), guests);
-        for (int i = 0; i < guests; ++i) {
-            store->SetInt(game::keys::BuyerLevel(i, 0), 1);
-            store->SetInt(game::keys::BuyerHat(i, 0), i % 7);
-        }
-        store->EndFrame();
-    }
-    content::Diagnostics diagnostics;
     const fs::path contentDir = argc > 5 ? fs::path(argv[5]) : content::DefaultContentDirectory();
-    auto content = content::LoadGameContent(contentDir, diagnostics);
-    if (!content) {
-        std::fprintf(stderr, "crowd_watch: the content in %s does not load\n", contentDir.c_str());
-        return 1;
-    }
     app::Options options;
     options.seed = static_cast<std::uint64_t>(seed);
-    auto session =
-        std::make_unique<app::GameSession>(options, std::move(*content), std::nullopt, dir / "save.sqlite3");
+    std::unique_ptr<support::CrowdPark> park;
+    try {
+        park = std::make_unique<support::CrowdPark>("crowd-watch",
+                                                    support::CrowdSave{.guests = guests,
+                                                                       .currentAttraction = 0,
+                                                                       .levels = support::GuestLevels::AllOne,
+                                                                       .hats = true},
+                                                    options, support::ContentEdit{}, contentDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "crowd_watch: %s\n", e.what());
+        return 1;
+    }
+    app::GameSession* session = &park->Session();
 
     const double frame = 1.0 / 60.0;
     std::uint64_t ridesBefore = 0;
@@ -163,7 +153,5 @@ int main(int argc, char** argv) {
             shared += count;
     std::printf("%s\n", session->Summary().c_str());
     std::printf("guests_sharing_a_spot=%d\n", shared);
-    session.reset();
-    fs::remove_all(dir);
     return 0;
 }

@@ -8,24 +8,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 #include "app/GameSession.h"
-#include "content/ContentLoader.h"
-#include "game/core/StoreKeys.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/hud/MoneySpend.h"
 #include "game/hud/UICoins.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
-#include "platform/store/PrefsStore.h"
 #include "platform/ui/UIDrawItem.h"
 #include "platform/ui/UISystem.h"
+#include "support/CrowdPark.h"
 
 namespace {
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point from) {
@@ -41,39 +37,14 @@ double Median(std::vector<double> v) {
 
 void BM_HudFrame(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
-    const fs::path dir = fs::temp_directory_path() / ("parkloop-hud-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    {
-        auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
-        store->SetInt(game::keys::OpenAttractionIndex, 10);  // clamped to the last ride
-        store->SetInt(game::keys::CurrentAttractionIndex, 0);
-        store->SetInt(game::keys::BuyersCount(0), guests);
-        for (int i = 0; i < guests; ++i) store->SetInt(game::keys::BuyerLevel(i, 0), 1 + i % 3);
-        store->EndFrame();
-    }
-    content::Diagnostics d;
-    auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
-    auto session =
-        std::make_unique<app::GameSession>(app::Options{}, std::move(*c), std::nullopt, dir / "save.sqlite3");
-    const double frame = 1.0 / 60.0;
-    while (session->World().ActiveSceneName() != "Game") session->Frame(frame);
-    for (int i = 0; i < 3; ++i) session->Frame(frame);
+    support::CrowdPark park("hud-bench", {.guests = guests, .currentAttraction = 0});
+    app::GameSession* session = &park.Session();
+    park.StartGame();
+    park.Play(1);
     // Every saved guest called off the bus at once, spread over the rides.
+    park.SpreadCrowd();
     const auto& rides = game::AmusementPark::Instance->AttractionsList();
-    int n = 0;
-    for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
-        if (!g || g->IsActive())
-            continue;
-        const game::Attraction* ride = rides[static_cast<std::size_t>(n % rides.size())].Get();
-        glm::vec3 at = ride->PointAttractionEnter()->GetTransform().Position();
-        at += glm::vec3(static_cast<float>((n * 37) % 23) - 11.0f, 0.0f,
-                        static_cast<float>((n * 53) % 19) + 2.0f);
-        g->Object().GetTransform().SetPosition(at);
-        g->SetCurrentIndex(n % static_cast<int>(rides.size()));
-        g->Activate();
-        ++n;
-    }
+    const double frame = support::CrowdPark::Frame;
     // The popups rise over the ride in view: its entrance is in front of the camera.
     platform::SceneObject& point = *rides[0]->PointAttractionEnter();
     platform::World& world = session->World();
@@ -122,8 +93,6 @@ void BM_HudFrame(benchmark::State& state) {
     int active = 0;
     for (const auto& g : game::GuestSpawner::Instance->GuestsList()) active += g && g->IsActive();
     state.counters["guests_active"] = active;
-    session.reset();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_HudFrame)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 

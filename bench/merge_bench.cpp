@@ -5,68 +5,27 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 #include "app/GameSession.h"
-#include "content/ContentLoader.h"
-#include "game/core/StoreKeys.h"
-#include "game/guests/Guest.h"
-#include "game/guests/GuestSpawner.h"
 #include "game/merge/Cell.h"
 #include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
-#include "platform/store/PrefsStore.h"
+#include "support/CrowdPark.h"
 
 namespace {
-namespace fs = std::filesystem;
-
 constexpr double kFrame = 1.0 / 60.0;
 
 /// The default park with every ride open and `guests` saved guests (levels 1 to 3) spread over it.
-struct CrowdPark {
-    fs::path dir;
-    std::unique_ptr<app::GameSession> session;
+struct ShowPark : support::CrowdPark {
+    app::GameSession* session;
 
-    explicit CrowdPark(int guests) {
-        dir = fs::temp_directory_path() / ("parkloop-merge-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        {
-            auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
-            store->SetInt(game::keys::OpenAttractionIndex, 10);  // clamped to the last ride
-            store->SetInt(game::keys::CurrentAttractionIndex, 0);
-            store->SetInt(game::keys::BuyersCount(0), guests);
-            for (int i = 0; i < guests; ++i) store->SetInt(game::keys::BuyerLevel(i, 0), 1 + i % 3);
-            store->EndFrame();
-        }
-        content::Diagnostics d;
-        auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
-        session = std::make_unique<app::GameSession>(app::Options{}, std::move(*c), std::nullopt,
-                                                     dir / "save.sqlite3");
-        while (session->World().ActiveSceneName() != "Game") session->Frame(kFrame);
-        for (int i = 0; i < 2; ++i) session->Frame(kFrame);
-        // Off the bus at once, spread near the entrances (as the park benchmark's crowd).
-        const auto& rides = game::AmusementPark::Instance->AttractionsList();
-        int n = 0;
-        for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
-            if (!g || g->IsActive())
-                continue;
-            const game::Attraction* ride = rides[static_cast<std::size_t>(n % rides.size())].Get();
-            glm::vec3 at = ride->PointAttractionEnter()->GetTransform().Position();
-            at += glm::vec3(static_cast<float>((n * 37) % 23) - 11.0f, 0.0f,
-                            static_cast<float>((n * 53) % 19) + 2.0f);
-            g->Object().GetTransform().SetPosition(at);
-            g->SetCurrentIndex(n % static_cast<int>(rides.size()));
-            g->Activate();
-            ++n;
-        }
-        for (int i = 0; i < 600; ++i) session->Frame(kFrame);
-    }
-    ~CrowdPark() {
-        session.reset();
-        fs::remove_all(dir);
+    explicit ShowPark(int guests)
+        : support::CrowdPark("merge-bench", {.guests = guests, .currentAttraction = 0}), session(&Session()) {
+        StartGame();
+        SpreadCrowd();  // off the bus at once, spread near the entrances (as the park benchmark's crowd)
+        Play(600);
     }
     /// Every seat of the ride in view bought again at level 0, so a seat show can start.
     static void ResetSeats() {
@@ -85,9 +44,9 @@ enum Show { GuestShow = 0, SeatShow = 1, NoShow = 2 };
 void BM_MergeShowFrame(benchmark::State& state) {
     const Show show = static_cast<Show>(state.range(0));
     const int guests = static_cast<int>(state.range(1));
-    CrowdPark park(guests);
+    ShowPark park(guests);
     // Every kind starts with all seats of the ride in view bought, so the crowd rides alike in each.
-    CrowdPark::ResetSeats();
+    ShowPark::ResetSeats();
     for (int i = 0; i < 120; ++i) park.session->Frame(kFrame);
     game::Merge* merge = game::Merge::Instance;
     std::vector<double> frames;
@@ -97,7 +56,7 @@ void BM_MergeShowFrame(benchmark::State& state) {
         if (show != NoShow && !merge->isMerge) {
             state.PauseTiming();
             if (show == SeatShow)
-                CrowdPark::ResetSeats();
+                ShowPark::ResetSeats();
             const bool started = show == GuestShow ? merge->ActivateMergeMan() : merge->ActivateMergeCell();
             shows += started;
             if (!started)

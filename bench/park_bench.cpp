@@ -7,60 +7,39 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/GameSession.h"
-#include "content/ContentLoader.h"
-#include "game/core/StoreKeys.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "platform/anim/Animator.h"
-#include "platform/store/PrefsStore.h"
+#include "platform/nav/NavWorld.h"
+#include "support/CrowdPark.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Park {
-    fs::path dir;
-    std::unique_ptr<app::GameSession> session;
+/// The default park with the attractions up to `openIndex` open (10: every one) and `savedGuests` saved
+/// guests (levels 1 to 3), the crowd's pure work on `threads` threads.
+struct Park : support::CrowdPark {
+    app::GameSession* session;
 
-    explicit Park(int openIndex, int savedGuests = 0, int threads = 1) {
-        dir = fs::temp_directory_path() / ("parkloop-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        {
-            auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
-            store->SetInt(game::keys::OpenAttractionIndex, openIndex);
-            store->SetInt(game::keys::CurrentAttractionIndex, openIndex);
-            // Saved guests of the first level template (its _index is 0), all of level 1.
-            store->SetInt(game::keys::BuyersCount(0), savedGuests);
-            for (int i = 0; i < savedGuests; ++i) store->SetInt(game::keys::BuyerLevel(i, 0), 1 + i % 3);
-            store->EndFrame();
-        }
-        content::Diagnostics d;
-        auto c = content::LoadGameContent(content::DefaultContentDirectory(), d);
-        // A park made for a bigger crowd holds more guests than the default park's 5,000.
-        for (content::ParkDesign& p : c->park.parks) p.MaxGuests = std::max(p.MaxGuests, savedGuests);
+    explicit Park(int openIndex, int savedGuests = 0, int threads = 1, bool hats = false)
+        : CrowdPark("bench",
+                    {.guests = savedGuests,
+                     .openAttraction = openIndex,
+                     .currentAttraction = openIndex,
+                     .hats = hats},
+                    Threads(threads)),
+          session(&Session()) {}
+    /// The single-core figures unless a benchmark says otherwise.
+    static app::Options Threads(int threads) {
         app::Options options;
-        options.threads = threads;  // the single-core figures unless a benchmark says otherwise
-        session =
-            std::make_unique<app::GameSession>(options, std::move(*c), std::nullopt, dir / "save.sqlite3");
-    }
-    ~Park() {
-        session.reset();
-        fs::remove_all(dir);
-    }
-    /// Steps through the loading screen; returns the time of the game scene's first frame (level copy,
-    /// park, seats, walkable surface). [Units: ms]
-    double StartGame() {
-        const double frame = 1.0 / 60.0;
-        while (session->World().ActiveSceneName() != "Game") session->Frame(frame);
-        auto t0 = std::chrono::steady_clock::now();
-        session->Frame(frame);
-        session->Frame(frame);  // the surface is built in the navigation step of the first frames
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        options.threads = threads;
+        return options;
     }
 };
 
@@ -101,28 +80,107 @@ void BM_PurchaseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+/// Rides in the default park.
+int RideCount() {
+    static const int count = [] {
+        Park park(0);
+        park.StartGame();
+        return static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
+    }();
+    return count;
+}
+
+/// Plays one frame; with `paced`, then waits out the rest of the frame's 1/60 s as the window does
+/// (vsync), so work left on other threads has the time between frames a player's machine gives it.
+/// Returns the frame's own time on the game's thread. [Units: ms]
+double TimedFrame(app::GameSession& session, bool paced) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    session.Frame(1.0 / 60.0);
+    const auto t1 = Clock::now();
+    if (paced)
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The frames of a purchase against the crowd's own. A crowd of range(0) guests walks with every ride but
+// the last open; the median of 120 crowd frames is taken, then the last ride is bought (the debug key O,
+// the same BuyAttraction a paid purchase runs) and the purchase frame and the two after it are timed:
+// the change of the walkable surface starts in the purchase frame, is swapped in at the end of the next,
+// and guests whose paths cross it re-plan in the one after. excess_ms: the worst of the three less the
+// median, the hitch a player would see. range(1) = 1 paces the frames at 60 per second as the window
+// does; 0 plays them back to back (as the headless game does), so the swap may wait for the build.
+// range(2): threads of the crowd's pure work. Each iteration is a fresh park; counters are medians over
+// the iterations (the time shown is the worst frame's).
+void BM_PurchaseFrameInCrowd(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    const bool paced = state.range(1) != 0;
+    const int threads = static_cast<int>(state.range(2));
+    const int rides = RideCount();
+    std::vector<double> crowd, purchase, next, after, excess, wait, apply, tiles;
+    for (auto _ : state) {
+        Park park(rides - 2, guests, threads);
+        park.StartGame();
+        park.SpreadCrowd();
+        park.Play(600);
+        std::vector<double> frames;
+        for (int i = 0; i < 120; ++i) frames.push_back(TimedFrame(*park.session, paced));
+        const double median = Median(frames);
+        park.session->World().GetInput().PressKey(platform::Key::O);
+        const double p = TimedFrame(*park.session, paced);
+        const double n = TimedFrame(*park.session, paced);
+        const double a = TimedFrame(*park.session, paced);
+        const auto& swap = park.session->World().GetSystem<platform::NavWorld>().LastSwap();
+        if (game::AmusementPark::Instance->OpenAttractionIndex() != rides - 1 || swap.Tiles == 0) {
+            state.SkipWithError("the purchase did not open the last ride or change the surface");
+            return;
+        }
+        const double worst = std::max({p, n, a});
+        state.SetIterationTime(worst / 1e3);
+        crowd.push_back(median);
+        purchase.push_back(p);
+        next.push_back(n);
+        after.push_back(a);
+        excess.push_back(worst - median);
+        wait.push_back(swap.WaitMs);
+        apply.push_back(swap.ApplyMs);
+        tiles.push_back(swap.Tiles);
+    }
+    state.counters["crowd_ms"] = Median(crowd);
+    state.counters["purchase_ms"] = Median(purchase);
+    state.counters["next_ms"] = Median(next);
+    state.counters["after_ms"] = Median(after);
+    state.counters["excess_ms"] = Median(excess);
+    state.counters["excess_worst_ms"] = *std::max_element(excess.begin(), excess.end());
+    state.counters["swap_wait_ms"] = Median(wait);
+    state.counters["swap_apply_ms"] = Median(apply);
+    state.counters["tiles"] = Median(tiles);
+}
+BENCHMARK(BM_PurchaseFrameInCrowd)
+    ->ArgNames({"guests", "paced", "threads"})
+    ->Args({1000, 1, 1})
+    ->Args({5000, 1, 1})
+    ->Args({1000, 0, 1})
+    ->Args({5000, 0, 1})
+    ->Args({5000, 1, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // A crowd walking and queueing in the default park with every ride open: the saved guests are called
 // off the bus at once (instead of one by one) and the frames after they have spread are timed.
 void CrowdFrame(benchmark::State& state, int threads) {
     const int guests = static_cast<int>(state.range(0));
     Park park(10, guests, threads);
     park.StartGame();
-    // Spread over the park (all at the bus stop would put every guest in one cell of the ray grid), each
-    // starting near an entrance and heading for its next ride.
-    const auto& rides = game::AmusementPark::Instance->AttractionsList();
-    int i = 0;
-    for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
-        if (!g || g->IsActive())
-            continue;
-        const game::Attraction* ride = rides[static_cast<std::size_t>(i % rides.size())].Get();
-        glm::vec3 at = ride->PointAttractionEnter()->GetTransform().Position();
-        at += glm::vec3(static_cast<float>((i * 37) % 23) - 11.0f, 0.0f,
-                        static_cast<float>((i * 53) % 19) + 2.0f);
-        g->Object().GetTransform().SetPosition(at);
-        g->SetCurrentIndex(i % static_cast<int>(rides.size()));
-        g->Activate();
-        ++i;
-    }
+    park.SpreadCrowd();
     for (int i = 0; i < 600; ++i) park.session->Frame(1.0 / 60.0);
     std::vector<double> frames;
     frames.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -189,8 +247,9 @@ void CountTree(const platform::SceneObject& o, int& objects, int& components) {
 }
 
 // What a guest costs in memory: the heap in use with range(0) saved guests loaded at the game's start,
-// less the same park's with none, per guest.
-void BM_MemoryPerGuest(benchmark::State& state) {
+// less the same park's with none, per guest. The saves name no hat (every guest wears the first), or,
+// with `everyHat`, guest i wears hat i % 7 (hats differ in their number of parts).
+void MemoryPerGuest(benchmark::State& state, bool everyHat) {
     const int guests = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::size_t empty = 0;
@@ -199,7 +258,7 @@ void BM_MemoryPerGuest(benchmark::State& state) {
             park.StartGame();
             empty = HeapInUse();
         }
-        Park park(10, guests);
+        Park park(10, guests, 1, everyHat);
         park.StartGame();
         const std::size_t full = HeapInUse();
         int objects = 0, components = 0, counted = 0;
@@ -216,7 +275,14 @@ void BM_MemoryPerGuest(benchmark::State& state) {
         state.counters["components_per_guest"] = counted ? static_cast<double>(components) / counted : 0.0;
     }
 }
+void BM_MemoryPerGuest(benchmark::State& state) {
+    MemoryPerGuest(state, false);
+}
 BENCHMARK(BM_MemoryPerGuest)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_MemoryPerGuestEveryHat(benchmark::State& state) {
+    MemoryPerGuest(state, true);
+}
+BENCHMARK(BM_MemoryPerGuestEveryHat)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same frames with the crowd's pure work (posing, navigation moves) shared by range(1) threads.
 void BM_CrowdFrameThreaded(benchmark::State& state) {

@@ -1,7 +1,9 @@
 #include "content/ParkBuilder.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "content/PartBuilder.h"
 #include "game/arrivals/Baloon.h"
@@ -50,36 +52,81 @@ PointDesign At(glm::vec3 position) {
     return p;
 }
 
-/// A figure's parts under `parent`, with the part that wears the level material and the hats (hidden)
-/// on their mount.
+/// Names an animator's clips reach (every step of every track's path): parts by those names stay objects.
+void AddClipPaths(const platform::AnimatorGraph* graph, std::set<std::string, std::less<>>& names) {
+    if (!graph)
+        return;
+    for (const platform::AnimatorGraph::Clip& clip : graph->Clips()) {
+        for (const platform::AnimationTrack& track : clip.tracks) {
+            std::size_t begin = 0;
+            while (begin <= track.path.size()) {
+                std::size_t end = track.path.find('/', begin);
+                if (end == std::string::npos)
+                    end = track.path.size();
+                names.emplace(track.path.substr(begin, end - begin));
+                begin = end + 1;
+            }
+        }
+    }
+}
+
+/// A figure's parts under `parent`, with the part that wears the level material and the part the worn hat
+/// is made on. Parts that only show a mesh are drawn by the part they sit on, unless `animator` moves
+/// them or the figure names them.
 struct BuiltFigure {
     platform::MeshRenderer* skin = nullptr;
-    std::vector<Ref<SceneObject>> hats;
     SceneObject* hatMount = nullptr;
 };
 
-/// `hatShelf`: where the hats go instead of onto the mount, as descriptions the figure makes its worn hat
-/// from (nullptr: on the mount, all hidden).
 BuiltFigure BuildFigure(World& world, SceneObject& parent, const FigureDesign& figure,
-                        const std::vector<PartDesign>& hats, SceneObject* hatShelf = nullptr) {
+                        const platform::AnimatorGraph* animator) {
     BuiltFigure built;
+    std::set<std::string, std::less<>> keep{figure.skin, figure.hatMount};
+    AddClipPaths(animator, keep);
     std::map<std::string, SceneObject*> named;
-    BuildParts(world, parent, figure.parts, nullptr, {nullptr, &named});
+    BuildParts(world, parent, figure.parts, nullptr, {nullptr, &named, &keep});
     if (auto it = named.find(figure.skin); it != named.end())
         built.skin = it->second->GetComponent<platform::MeshRenderer>();
-    auto mount = named.find(figure.hatMount);
-    if (mount == named.end())
-        return built;
-    built.hatMount = mount->second;
-    for (const PartDesign& hat : hats) {
-        SceneObject& h = BuildPart(world, hatShelf ? *hatShelf : *mount->second, hat);
-        h.SetActive(false);
-        built.hats.emplace_back(&h);
-    }
+    if (auto mount = named.find(figure.hatMount); mount != named.end())
+        built.hatMount = mount->second;
     return built;
 }
 
-SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesign& g) {
+/// The hats as shared descriptions on a shelf of their own, hidden: the walking guests and the seated
+/// figures make only the one they wear, instead of each carrying every hat's parts hidden on its head.
+std::vector<Ref<SceneObject>> BuildHatShelf(World& world, SceneObject& root,
+                                            const std::vector<PartDesign>& hats) {
+    SceneObject& shelf = world.CreateObject("GuestHats", &root);
+    shelf.SetActive(false);
+    const std::set<std::string, std::less<>> keep;  // nothing reads a hat's parts by name
+    std::vector<Ref<SceneObject>> descriptions;
+    for (const PartDesign& hat : hats) {
+        SceneObject& h = BuildPart(world, shelf, hat, nullptr, {nullptr, nullptr, &keep});
+        h.SetActive(false);
+        descriptions.emplace_back(&h);
+    }
+    return descriptions;
+}
+
+/// Emoji effects at one spot share one object: an effect reads only its object's position.
+void BuildEmoji(World& world, SceneObject& parent, const std::vector<ParticleDesign>& effects,
+                std::vector<std::pair<glm::vec3, SceneObject*>>& spots,
+                std::vector<Ref<platform::ParticleEffect>>& out) {
+    for (const ParticleDesign& e : effects) {
+        auto spot =
+            std::find_if(spots.begin(), spots.end(),
+                         [&](const std::pair<glm::vec3, SceneObject*>& s) { return s.first == e.position; });
+        if (spot == spots.end()) {
+            out.emplace_back(&BuildParticle(world, parent, e));
+            spots.emplace_back(e.position, &out.back()->Object());
+        } else {
+            out.emplace_back(&spot->second->AddComponent<platform::ParticleEffect>(e.emission));
+        }
+    }
+}
+
+SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesign& g,
+                                const std::vector<Ref<SceneObject>>& hats) {
     // Inactive itself: the spawner's copies are woken one by one; the template never walks.
     SceneObject& o = world.CreateObject("GuestTemplate", &root);
     o.SetActive(false);
@@ -101,11 +148,7 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     ragdoll->_mainBone = Ref<SceneObject>(&bone);
     o.AddComponent(std::move(ragdoll));
     SceneObject& view = world.CreateObject("View", &bone);
-    // The hats as shared descriptions on a shelf of their own, outside the template: a guest makes only
-    // the one it wears, instead of carrying every hat's parts hidden on its head.
-    SceneObject& hatShelf = world.CreateObject("GuestHats", &root);
-    hatShelf.SetActive(false);
-    BuiltFigure figure = BuildFigure(world, view, g.figure, g.hats, &hatShelf);
+    BuiltFigure figure = BuildFigure(world, view, g.figure, g.animator.get());
     // A crowd is mostly out of view (or on the bus, riding, hidden): only the figures the camera can see
     // are posed. The ball holds a standing figure, hat included, around the guest's feet.
     constexpr float FigureCullRadius = 2.5f;  // [Units: m]
@@ -120,11 +163,14 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     guest->_layerGuest = g.rayLayers;
     guest->_moneyPoint = Ref<SceneObject>(&BuildPoint(world, o, "MoneyPoint", At(g.moneyPoint)));
     guest->_skin = Ref<platform::MeshRenderer>(figure.skin);
-    guest->_hats = figure.hats;
-    guest->_hatMount = Ref<SceneObject>(figure.hatMount);
+    if (figure.hatMount) {
+        guest->_hats = hats;
+        guest->_hatMount = Ref<SceneObject>(figure.hatMount);
+    }
     guest->_usePlayerColorForHat = g.usePlayerColorForHat;
-    for (const ParticleDesign& e : g.happyEmoji) guest->_happyEmoji.emplace_back(&BuildParticle(world, o, e));
-    for (const ParticleDesign& e : g.sadEmoji) guest->_sadEmoji.emplace_back(&BuildParticle(world, o, e));
+    std::vector<std::pair<glm::vec3, SceneObject*>> emojiSpots;
+    BuildEmoji(world, o, g.happyEmoji, emojiSpots, guest->_happyEmoji);
+    BuildEmoji(world, o, g.sadEmoji, emojiSpots, guest->_sadEmoji);
     guest->_delayBetweenPlaySadEmoji = g.delayBetweenPlaySadEmoji;
     SceneObject& trail = BuildTrail(world, o, g.trail).Object();
     trail.SetActive(false);
@@ -133,15 +179,20 @@ SceneObject& BuildGuestTemplate(World& world, SceneObject& root, const GuestDesi
     return o;
 }
 
-/// The seated figure of a seat, hidden until a guest rides; it wears the guest template's hats by index.
+/// The seated figure of a seat, hidden until a guest rides; it makes the hat the rider wears, by index,
+/// from the descriptions the walking guests share.
 game::AttractionGuest* BuildRider(World& world, SceneObject& parent, const GuestDesign& g,
-                                  const SeatModel& seat) {
+                                  const SeatModel& seat, const std::vector<Ref<SceneObject>>& hats,
+                                  const platform::AnimatorGraph* rideAnimator) {
     SceneObject& o = BuildPoint(world, parent, "Rider", seat.rider);
     o.GetTransform().SetLocalScale(glm::vec3(seat.riderScale));
-    BuiltFigure figure = BuildFigure(world, o, g.rider, g.hats);
+    BuiltFigure figure = BuildFigure(world, o, g.rider, rideAnimator);
     auto rider = std::make_unique<game::AttractionGuest>();
     rider->_skin = Ref<platform::MeshRenderer>(figure.skin);
-    rider->_hats = figure.hats;
+    if (figure.hatMount) {
+        rider->_hats = hats;
+        rider->_hatMount = Ref<SceneObject>(figure.hatMount);
+    }
     auto& added = Add(o, std::move(rider));
     o.SetActive(false);
     return &added;
@@ -151,6 +202,7 @@ struct LevelBuilder {
     World& world;
     const ParkContent& content;
     SceneObject* burst = nullptr;
+    std::vector<Ref<SceneObject>> hats{};  // the shared hat descriptions
 
     game::Cell* BuildCell(SceneObject& parent, const AttractionDesign& a, std::size_t i) {
         const SeatModel& seat = a.seat;
@@ -173,7 +225,8 @@ struct LevelBuilder {
             view.SetActive(false);
             cell->_cellViewList.emplace_back(&view);
         }
-        cell->_attractionGuest = Ref<game::AttractionGuest>(BuildRider(world, bone, content.guest, seat));
+        cell->_attractionGuest =
+            Ref<game::AttractionGuest>(BuildRider(world, bone, content.guest, seat, hats, a.animator.get()));
         if (seat.trail) {
             SceneObject& trail = BuildTrail(world, bone, *seat.trail).Object();
             trail.SetActive(false);
@@ -353,6 +406,7 @@ struct LevelBuilder {
     }
 
     void Build(SceneObject& root, const ParkDesign& park) {
+        hats = BuildHatShelf(world, root, content.guest.hats);
         if (content.seatBurst) {
             SceneObject& b = world.CreateObject("SeatBurst", &root);
             b.SetActive(false);
@@ -381,7 +435,7 @@ struct LevelBuilder {
 
         BuildCameraRig(root, park);
 
-        SceneObject& guestTemplate = BuildGuestTemplate(world, root, content.guest);
+        SceneObject& guestTemplate = BuildGuestTemplate(world, root, content.guest, hats);
         auto spawner = std::make_unique<game::GuestSpawner>();
         spawner->_guestTemplate = Ref<SceneObject>(&guestTemplate);
         spawner->MaxGuests = park.MaxGuests;

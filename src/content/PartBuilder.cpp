@@ -31,29 +31,52 @@ void AddObstacle(SceneObject& object, const ObstacleDesign& obstacle) {
     o.Height = obstacle.height;
 }
 
+namespace {
+
+/// The part's mesh on `o`, placed `at` in o's space.
+void AddMesh(SceneObject& o, const PartDesign& part, glm::vec3 at, const SlotMaterials* slots,
+             PartSink sink) {
+    platform::Material material = part.material;
+    if (!part.materialSlot.empty() && slots) {
+        for (const auto& [slot, m] : *slots) {
+            if (slot == part.materialSlot)
+                material = m;
+        }
+    }
+    auto& renderer = o.AddComponent<platform::MeshRenderer>(*part.mesh, part.size, material);
+    renderer.SetOffset(at);
+    renderer.SetCastsShadow(part.castsShadow);
+    if (sink.renderers)
+        sink.renderers->push_back(&renderer);
+}
+
+/// A part that can be drawn by its parent's object: unturned and unscaled, its mesh sits at its position
+/// plus its offset in the parent's space, exactly where its own object would have put it.
+bool DrawnByParent(const PartDesign& part, PartSink sink) {
+    return sink.keepObjects && part.mesh && part.children.empty() && !part.obstacle && part.active &&
+           part.place.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && part.scale == glm::vec3(1.0f) &&
+           !sink.keepObjects->contains(part.name);
+}
+
+}  // namespace
+
 SceneObject& BuildPart(World& world, SceneObject& parent, const PartDesign& part, const SlotMaterials* slots,
                        PartSink sink) {
     SceneObject& o = BuildPoint(world, parent, part.name, part.place);
     o.GetTransform().SetLocalScale(part.scale);
-    if (part.mesh) {
-        platform::Material material = part.material;
-        if (!part.materialSlot.empty() && slots) {
-            for (const auto& [slot, m] : *slots) {
-                if (slot == part.materialSlot)
-                    material = m;
-            }
-        }
-        auto& renderer = o.AddComponent<platform::MeshRenderer>(*part.mesh, part.size, material);
-        renderer.SetOffset(part.offset);
-        renderer.SetCastsShadow(part.castsShadow);
-        if (sink.renderers)
-            sink.renderers->push_back(&renderer);
-    }
+    if (part.mesh)
+        AddMesh(o, part, part.offset, slots, sink);
     if (part.obstacle)
         AddObstacle(o, *part.obstacle);
     if (sink.named)
         sink.named->emplace(part.name, &o);
-    BuildParts(world, o, part.children, slots, sink);
+    for (const PartDesign& child : part.children) {
+        if (DrawnByParent(child, sink)) {
+            AddMesh(o, child, child.place.position + child.offset, slots, sink);
+        } else {
+            BuildPart(world, o, child, slots, sink);
+        }
+    }
     if (!part.active)
         o.SetActive(false);
     return o;

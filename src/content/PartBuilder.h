@@ -2,6 +2,7 @@
 // Turns the designer's parts into scene objects: primitives with their materials, obstacles guests walk
 // around, particle effects, trails and named points.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ struct PartSink {
     std::vector<platform::MeshRenderer*>* renderers = nullptr;
     /// Every part by name (the first of a name wins).
     std::map<std::string, platform::SceneObject*>* named = nullptr;
+    /// Set: a part inside another that only shows a mesh (no parts, no obstacle, no turn or scale of its
+    /// own, shown) becomes a renderer of that other part instead of an object of its own, unless its
+    /// name is in the set (parts that clips move or the game looks up). A crowd's figures carry many
+    /// such parts (eyes, a mouth, a hat's brim), each an object nothing reads.
+    const std::set<std::string, std::less<>>* keepObjects = nullptr;
 };
 
 void Place(platform::SceneObject& object, const PointDesign& place);

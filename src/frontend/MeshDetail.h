@@ -1,8 +1,9 @@
 #pragma once
 // How finely round primitives (cylinders, cones, spheres, capsules) are drawn: each comes in a few
 // levels of detail, and a shape gets the coarsest level whose polygon strays from the true outline by
-// no more than a tolerance on screen. A guest far off is a few pixels across and is drawn with a
-// hexagon's worth of sides; the carousel's roof close up keeps the full count.
+// no more than a tolerance on screen. A guest's arm or eye a few pixels across is drawn with four sides
+// (an eye is then an octahedron of 8 triangles instead of a ball of 24); the carousel's roof close up
+// keeps the full count.
 #include <array>
 
 namespace platform {
@@ -12,7 +13,7 @@ class Camera;
 namespace frontend {
 
 /// Sides around the axis of each level, finest first.
-inline constexpr std::array<int, 4> kDetailSegments = {16, 12, 8, 6};
+inline constexpr std::array<int, 5> kDetailSegments = {16, 12, 8, 6, 4};
 inline constexpr int kDetailLevels = static_cast<int>(kDetailSegments.size());
 
 /// How far a polygon of `segments` sides inscribed in a circle of `radiusPixels` falls inside it at

@@ -112,8 +112,8 @@ void BuildCone(Builder& b, int segments) {
 /// copy per cap, and a band of side faces joins them.
 void BuildRoundBody(Builder& b, int segments, bool capsule) {
     // Steps of latitude as wide as the steps around, so the outline strays as little from top to
-    // bottom as it does around.
-    int rings = std::max(3, (segments + 1) / 2);
+    // bottom as it does around: four sides make an octahedron (a capsule of two four-sided pyramids).
+    int rings = std::max(2, (segments + 1) / 2);
     if (capsule && rings % 2 == 1)
         ++rings;  // a capsule needs a ring at the equator to split at
     // Each row holds the ring's vertices; a pole's row is one vertex.

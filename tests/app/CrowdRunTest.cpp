@@ -4,8 +4,6 @@
 // of the first, so that two flows of guests meet head-on on the road.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -13,13 +11,12 @@
 #include "app/GameSession.h"
 #include "content/ContentLoader.h"
 #include "game/core/ParkStats.h"
-#include "game/core/StoreKeys.h"
 #include "game/guests/Guest.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/GuestWatch.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/store/PrefsStore.h"
+#include "support/CrowdPark.h"
 
 namespace fs = std::filesystem;
 
@@ -32,29 +29,7 @@ struct CrowdCase {
     float secondRideX;
 };
 
-class CrowdRun : public ::testing::TestWithParam<CrowdCase> {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("parkloop-crowd-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    /// A save of `guests` level-1 guests with every ride open, as a player far into the park has.
-    void WriteSave(int guests) {
-        auto store = platform::PrefsStore::Open(dir / "save.sqlite3");
-        store->SetInt(game::keys::OpenAttractionIndex, 10);  // clamped to the last ride
-        store->SetInt(game::keys::BuyersCount(0), guests);
-        for (int i = 0; i < guests; ++i) {
-            store->SetInt(game::keys::BuyerLevel(i, 0), 1);
-            store->SetInt(game::keys::BuyerHat(i, 0), i % 7);
-        }
-        store->EndFrame();
-    }
-};
+class CrowdRun : public ::testing::TestWithParam<CrowdCase> {};
 
 #ifdef PARKLOOP_SANITIZE_BUILD
 // The sanitizers run many times slower (60 guests for 30 minutes take about two minutes there): ten
@@ -76,15 +51,22 @@ TEST_P(CrowdRun, NoGuestIsEverStuckAndRidesGoOnInEveryFiveMinutes) {
     if (c.guests > 60)
         GTEST_SKIP() << "a crowd of " << c.guests << " for 30 minutes is too slow under the sanitizers";
 #endif
-    WriteSave(c.guests);
-    content::Diagnostics diagnostics;
-    auto content = content::LoadGameContent(fs::path(PARKLOOP_SOURCE_DIR) / "content", diagnostics);
-    ASSERT_TRUE(content);
-    if (c.secondRideX != 0.0f)
-        content->park.parks.at(0).attractions.at(1).place.position.x = c.secondRideX;
+    // A save of level-1 guests with every ride open, as a player far into the park has.
     app::Options options;
     options.seed = 1;
-    app::GameSession session(options, std::move(*content), std::nullopt, dir / "save.sqlite3");
+    support::CrowdPark park(
+        std::string("crowd-") + c.name,
+        {.guests = c.guests,
+         .currentAttraction = std::nullopt,
+         .levels = support::GuestLevels::AllOne,
+         .hats = true},
+        options,
+        [&](content::GameContent& content) {
+            if (c.secondRideX != 0.0f)
+                content.park.parks.at(0).attractions.at(1).place.position.x = c.secondRideX;
+        },
+        fs::path(PARKLOOP_SOURCE_DIR) / "content");
+    app::GameSession& session = park.Session();
 
     std::uint64_t ridesBefore = 0;
     double nextSample = SampleEvery;

@@ -3,8 +3,12 @@
 // that frames one ride at a time; and a guest called in really arrives, rides and pays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/ContentLoader.h"
 #include "content/ParkReader.h"
@@ -370,4 +374,140 @@ TEST_F(DefaultPark, AMergedGuestComesBackByToiletParachuteOrBalloonAndWalksOnFro
         EXPECT_TRUE(g[0]->GetComponent<platform::NavAgent>()->Enabled());
     }
     EXPECT_EQ(routes.size(), 3u);
+}
+
+namespace {
+
+/// A mesh as the player sees it: where its centre is, how big, in what colour. [Units: m, world]
+struct DrawnMesh {
+    glm::vec3 centre;
+    glm::vec3 size;
+    glm::vec4 colour;
+};
+
+/// The meshes a design puts under an object whose world matrix is `at`.
+void DesignedMeshes(const std::vector<content::PartDesign>& parts, const glm::mat4& at,
+                    std::vector<DrawnMesh>& out) {
+    for (const content::PartDesign& part : parts) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), part.place.position) *
+                                glm::mat4_cast(part.place.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
+        const glm::mat4 world = at * local;
+        if (part.mesh)
+            out.push_back({glm::vec3(world * glm::vec4(part.offset, 1.0f)), part.size, part.material.Color});
+        DesignedMeshes(part.children, world, out);
+    }
+}
+
+/// The meshes the built objects draw under `root`.
+std::vector<DrawnMesh> BuiltMeshes(const platform::SceneObject& root) {
+    std::vector<platform::MeshRenderer*> renderers;
+    root.GetComponentsInChildren(renderers, true);
+    std::vector<DrawnMesh> out;
+    for (const platform::MeshRenderer* r : renderers)
+        out.push_back({glm::vec3(r->GetTransform().LocalToWorld() * glm::vec4(r->Offset(), 1.0f)), r->Size(),
+                       r->GetMaterial().Color});
+    return out;
+}
+
+/// Every designed mesh is drawn once, where the design puts it.
+void ExpectSameMeshes(std::vector<DrawnMesh> designed, std::vector<DrawnMesh> built) {
+    ASSERT_EQ(built.size(), designed.size());
+    for (const DrawnMesh& d : designed) {
+        auto match = std::find_if(built.begin(), built.end(), [&](const DrawnMesh& b) {
+            return glm::length(b.centre - d.centre) < 1e-4f && b.size == d.size && b.colour == d.colour;
+        });
+        EXPECT_NE(match, built.end())
+            << "no mesh drawn at " << d.centre.x << " " << d.centre.y << " " << d.centre.z;
+        if (match != built.end())
+            built.erase(match);
+    }
+}
+
+int CountObjects(const platform::SceneObject& o) {
+    int n = 1;
+    for (const platform::SceneObject* child : o.Children()) n += CountObjects(*child);
+    return n;
+}
+
+}  // namespace
+
+// The figures are built with fewer objects than the design has parts (a part that only shows a mesh is
+// drawn by the part it sits on), yet draw the same meshes in the same places; the parts clips move and
+// the parts the game finds by name stay objects of their own.
+TEST_F(DefaultPark, FiguresDrawEveryDesignedMeshWhereTheDesignPutsIt) {
+    Start();
+    const content::GuestDesign& g = design.park.guest;
+    const game::Guest* guest = game::GuestSpawner::Instance->_guestTemplate->GetComponent<game::Guest>();
+    ASSERT_NE(guest, nullptr);
+    const platform::SceneObject& view = *guest->_view;
+    // The template's figure, before any hat is worn.
+    {
+        SCOPED_TRACE("walking figure");
+        std::vector<DrawnMesh> designed;
+        DesignedMeshes(g.figure.parts, view.GetTransform().LocalToWorld(), designed);
+        ExpectSameMeshes(designed, BuiltMeshes(view));
+        int parts = 0;
+        std::function<void(const std::vector<content::PartDesign>&)> countParts = [&](const auto& ps) {
+            for (const auto& p : ps) {
+                ++parts;
+                countParts(p.children);
+            }
+        };
+        countParts(g.figure.parts);
+        EXPECT_LT(CountObjects(view) - 1, parts) << "parts that only show a mesh are no objects of their own";
+        for (const auto& clip : g.animator->Clips()) {
+            for (const auto& track : clip.tracks)
+                EXPECT_NE(view.FindChild(track.path), nullptr) << track.path;
+        }
+        EXPECT_EQ(guest->_skin->Object().Name(), g.figure.skin);
+        EXPECT_EQ(guest->_hatMount->Name(), g.figure.hatMount);
+    }
+    for (std::size_t i = 0; i < g.hats.size(); ++i) {
+        SCOPED_TRACE(g.hats[i].name);
+        const platform::SceneObject& hat = *guest->_hats[i];
+        std::vector<DrawnMesh> designed;
+        const glm::mat4 shelf = hat.Parent()->GetTransform().LocalToWorld();
+        DesignedMeshes({g.hats[i]}, shelf, designed);
+        ExpectSameMeshes(designed, BuiltMeshes(hat));
+    }
+    {
+        SCOPED_TRACE("seated figure");
+        const game::AttractionGuest* rider = AttractionAt(0)->_cellsList.at(0)->_attractionGuest.Get();
+        ASSERT_NE(rider, nullptr);
+        std::vector<DrawnMesh> designed;
+        DesignedMeshes(g.rider.parts, rider->GetTransform().LocalToWorld(), designed);
+        ExpectSameMeshes(designed, BuiltMeshes(rider->Object()));
+    }
+}
+
+// A seated figure carries no hats of its own: it makes the one its rider wears from the descriptions the
+// walking guests share, keeps it while riders with that hat come, and swaps it for another's.
+TEST_F(DefaultPark, ASeatedFigureCarriesOnlyTheHatItsRiderWears) {
+    Start();
+    const int hats = static_cast<int>(design.park.guest.hats.size());
+    ASSERT_GT(hats, 1);
+    game::AttractionGuest* rider = AttractionAt(0)->_cellsList.at(0)->_attractionGuest.Get();
+    ASSERT_NE(rider, nullptr);
+    const platform::SceneObject* mount = rider->_hatMount.Get();
+    ASSERT_NE(mount, nullptr);
+    ASSERT_TRUE(mount->IsChildOf(&rider->Object()));
+    const int bare = CountObjects(rider->Object());
+    const std::size_t mountChildren = mount->Children().size();
+    for (int i = 0; i < hats; ++i) {
+        SCOPED_TRACE(design.park.guest.hats[static_cast<std::size_t>(i)].name);
+        rider->UpdateBuyerByLevel(1, i);
+        const platform::SceneObject* worn = rider->WornHatObject();
+        ASSERT_NE(worn, nullptr);
+        const platform::SceneObject* description = rider->_hats[static_cast<std::size_t>(i)].Get();
+        EXPECT_FALSE(description->IsChildOf(&rider->Object())) << "the descriptions are shared";
+        EXPECT_EQ(worn->Parent(), mount);
+        EXPECT_EQ(worn->Name(), description->Name());
+        EXPECT_TRUE(worn->ActiveSelf());
+        EXPECT_EQ(worn->GetTransform().LocalPosition(), description->GetTransform().LocalPosition());
+        rider->UpdateBuyerByLevel(2, i);
+        EXPECT_EQ(rider->WornHatObject(), worn) << "the same hat again is not made again";
+        Frames(1);  // the hat of the last rider goes at the end of the frame
+        EXPECT_EQ(mount->Children().size(), mountChildren + 1);
+        EXPECT_EQ(CountObjects(rider->Object()), bare + CountObjects(*description)) << "and no other";
+    }
 }

@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "game/core/GameData.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace game {
 
 void AttractionGuest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_hats);
+    r.Remap(_hatMount);
     r.Remap(_skin);
+    r.Remap(_wornHat);
 }
 
 void AttractionGuest::UpdateBuyerByLevel(int level, int hatIndex) {
@@ -22,9 +24,11 @@ void AttractionGuest::UpdateBuyerByLevel(int level, int hatIndex) {
 void AttractionGuest::LoadHat(int index) {
     if (_hats.empty())
         return;
-    for (const auto& hat : _hats) {
-        if (hat)
-            hat->SetActive(false);
+    if (!_hatMount) {
+        for (const auto& hat : _hats) {
+            if (hat)
+                hat->SetActive(false);
+        }
     }
     // A seat's figure may carry fewer hats than the walking figure: a hat it lacks falls back to its
     // first, as the walking figure does for a stored index it lacks.
@@ -35,8 +39,35 @@ void AttractionGuest::LoadHat(int index) {
 void AttractionGuest::ActivateHat() {
     if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
         return;
-    if (platform::SceneObject* hat = _hats[static_cast<std::size_t>(_hatIndex)].Get())
+    platform::SceneObject* mount = _hatMount.Get();
+    if (!mount) {
+        if (platform::SceneObject* hat = _hats[static_cast<std::size_t>(_hatIndex)].Get())
+            hat->SetActive(true);
+        return;
+    }
+    // Only the worn hat exists on the seated figure: made from its description when a rider first wears
+    // it here, and made again only when a rider with another hat sits down (the old one goes). The
+    // descriptions are untinted, as the seated figure's hat is.
+    if (!_wornHat || _wornHatIndex != _hatIndex) {
+        if (platform::SceneObject* old = _wornHat.Get())
+            GetWorld().Destroy(*old);
+        _wornHat.Reset();
+        _wornHatIndex = -1;
+        if (const platform::SceneObject* description = _hats[static_cast<std::size_t>(_hatIndex)].Get()) {
+            _wornHat = platform::Ref<platform::SceneObject>(&GetWorld().Instantiate(*description, mount));
+            _wornHatIndex = _hatIndex;
+        }
+    }
+    if (platform::SceneObject* hat = _wornHat.Get())
         hat->SetActive(true);
+}
+
+platform::SceneObject* AttractionGuest::WornHatObject() const {
+    if (_hatIndex < 0 || _hatIndex >= static_cast<int>(_hats.size()))
+        return nullptr;
+    if (_hatMount)
+        return _wornHatIndex == _hatIndex ? _wornHat.Get() : nullptr;
+    return _hats[static_cast<std::size_t>(_hatIndex)].Get();
 }
 
 }  // namespace game

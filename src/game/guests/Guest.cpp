@@ -13,6 +13,7 @@
 #include "game/core/Level.h"
 #include "game/core/ParkStats.h"
 #include "game/guests/GuestAnimator.h"
+#include "game/guests/GuestLookAhead.h"
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/GuestWatch.h"
 #include "game/guests/RagdollGuest.h"
@@ -41,31 +42,13 @@ namespace {
 /// ever, never counted as arrived. [Units: m]
 constexpr float ArrivalSlack = 2e-3f;
 
-/// Whether a queue ray counts a body its origin starts inside; the blocker tried first is tested by the
-/// same rule as the cast, so both give one answer. It does not: that body (one that walked into this
-/// guest, or was let out on top of it) is behind the rays' start, and counting it would hold both guests
-/// for good.
-constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Ignored;
-
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
 constexpr float HappyEmojiMaxDelay = 2.0f;
 
-/// A guest held this long by one that heads elsewhere (crossing its way, or standing in another line)
-/// gives way no longer and walks on past it. [Units: s of game time]
-constexpr float GiveWaySeconds = 1.0f;
-/// Facing further than this off the way it walks (cos 20°), a guest is still turning and looks along
-/// that way too: its body walks there before its rays do.
-constexpr float TurningCosine = 0.94f;
-/// A pass is over once the passed guest's centre is this far away on the ground. [Units: m]
-constexpr float PassedDistance = 1.2f;
 /// Half the length of the probes HasRoomAt casts through a spot, in body radii: with the body's own
 /// radius round them they meet any body standing more than a few centimetres into one there.
 constexpr float RoomProbeRadii = 1.0f;
-
-glm::vec3 Flat(glm::vec3 v) {
-    return {v.x, 0.0f, v.z};
-}
 
 /// Sets the active flag only when it changes, so per-frame calls cost a comparison.
 void SetShown(platform::SceneObject* object, bool shown) {
@@ -121,6 +104,15 @@ void Guest::OnCreate() {
     _physics = &GetWorld().GetSystem<platform::Physics>();
     _trailShown = _trail && _trail->ActiveSelf();
     TakeOwnParts();
+    _lookSlot = -1;
+    _lookAhead = &GetWorld().GetSystem<GuestLookAhead>();
+    _lookAhead->Add(*this);
+}
+
+void Guest::OnDestroy() {
+    if (_lookAhead)
+        _lookAhead->Remove(*this);
+    _lookAhead = nullptr;
 }
 
 // --- walking ---
@@ -218,41 +210,28 @@ void Guest::OnFrame() {
 // --- queueing ---
 void Guest::TryQueue() {
     platform::NavAgent* agent = _own.agent;
-    const platform::Transform* rayPoint = _own.rayPoint;
 
-    // The first in the line is held whatever its rays would meet, so it casts none.
+    // What holds the guest, whom it gives way to and walks past: worked out for the whole crowd at the
+    // frame's start (GuestLookAhead), carried out here in tick order. Two guests that hold each other,
+    // or one kept waiting by guests bound elsewhere, would otherwise stand for good; the one that goes on
+    // passes the other by until it is clear of it.
     bool held = _isFirstInQueue;
-    Guest* blocker = nullptr;
-    if (!held && rayPoint && _rayDistance > 0.0f && _physics)
-        held = LookAhead(blocker);
-
-    // Giving way: two guests that hold each other, or one kept waiting by guests bound elsewhere, would
-    // otherwise stand for good; the one that goes on passes the other by until it is clear of it, and
-    // the next in its way too if that one also lets it go.
-    for (int pass = 0; pass < PassingCapacity && held && blocker && GivesWayNoLonger(*blocker); ++pass) {
-        _passing[static_cast<std::size_t>(_nextPassing)] = platform::Ref<Guest>(blocker);
-        _nextPassing = (_nextPassing + 1) % PassingCapacity;
-        blocker = nullptr;
-        held = LookAhead(blocker);
-    }
-    if (held && blocker && blocker->HeadsElsewhereThan(*this))
-        _heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
-    else
-        _heldByElsewhereFor = 0.0f;
-    // The body tried first next frame is the one that holds the guest now (Meets noted a body that is no
-    // guest itself).
-    _blocker = platform::Ref<Guest>(held ? blocker : nullptr);
-    if (!held || _isFirstInQueue)
-        _lastBlocker = {};
-    else if (blocker && blocker->_own.collider)
-        _lastBlocker = blocker->_own.collider->Id();
-    const glm::vec3 here = GetTransform().Position();
-    for (platform::Ref<Guest>& passing : _passing) {
-        if (const Guest* passed = passing.Get()) {
-            const glm::vec3 apart = Flat(passed->GetTransform().Position() - here);
-            if (!passed->_isActive || glm::dot(apart, apart) > PassedDistance * PassedDistance)
-                passing.Reset();
-        }
+    if (_lookAhead) {
+        const GuestLookAhead::Row* row = nullptr;
+        const GuestLookAhead::Answer& answer = _lookAhead->AnswerFor(*this, row);
+        held = answer.held;
+        for (std::size_t i = 0; i < _passing.size(); ++i)
+            if (answer.passing[i] != row->passing[i])
+                _passing[i] = platform::Ref<Guest>(_lookAhead->GuestAt(answer.passing[i]));
+        _nextPassing = answer.nextPassing;
+        if (answer.heldByElsewhere)
+            _heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
+        else
+            _heldByElsewhereFor = 0.0f;
+        if (answer.blocker != row->blocker)
+            _blocker = platform::Ref<Guest>(_lookAhead->GuestAt(answer.blocker));
+        _lastBlocker = answer.lastBlocker;
+        _lastHitRay = answer.lastHitRay;
     }
 
     AmusementPark* park = AmusementPark::Instance;
@@ -313,123 +292,6 @@ void Guest::TryQueue() {
     const glm::vec3 offset = GetTransform().Position() - agent->Destination();
     const float reach = agent->StoppingDistance() + ArrivalSlack;
     Animate(glm::dot(offset, offset) > reach * reach);
-}
-
-bool Guest::LookAhead(Guest*& blocker) {
-    const platform::NavAgent* agent = _own.agent;
-    const platform::Transform& transform = GetTransform();
-    // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side.
-    // Whether any of them hits is all that counts, so the body met last frame is tried first (a held
-    // guest's blocker is usually still there), then the ray that hit last.
-    // Axes from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-    const glm::mat4& body = transform.LocalToWorld();
-    const platform::Transform* rayPoint = _own.rayPoint;
-    const glm::mat4 origin = _own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
-    const glm::vec3 from(origin[3]);
-    const glm::vec3 forward = glm::normalize(glm::vec3(origin[2]));
-    const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
-    const glm::vec3 directions[3] = {forward - halfRight, forward, forward + halfRight};
-    Guest* last = _blocker.Get();
-    if (_lastBlocker.IsValid() && !IsPassing(last)) {
-        for (int i = 0; i < 3; ++i) {
-            const int ray = (_lastHitRay + i) % 3;
-            if (_physics->RayHits(_lastBlocker, from, directions[ray], _rayDistance, _layerGuest,
-                                  QueueRayStartInside)) {
-                _lastHitRay = ray;
-                blocker = last;
-                return true;
-            }
-        }
-    }
-    float distance = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const int ray = (_lastHitRay + i) % 3;
-        if (Meets(from, directions[ray], _rayDistance, QueueRayStartInside, blocker, distance)) {
-            _lastHitRay = ray;
-            return true;
-        }
-    }
-
-    // The way the guest walks: towards the next corner of its path. Turning towards it (just let out of
-    // a ride facing elsewhere, or round a corner) its body already walks that way while its rays still
-    // look aside, so it looks that way too and never walks into the guest in front.
-    const glm::vec3 position = transform.Position();
-    const glm::vec3 flatForward = Flat(forward);
-    glm::vec3 way = flatForward;
-    if (agent && agent->Enabled()) {
-        const std::span<const glm::vec3> corners = agent->PathCorners();
-        if (corners.size() >= 2) {
-            const glm::vec3 towards = Flat(corners[1] - position);
-            if (glm::dot(towards, towards) > 1e-6f)
-                way = glm::normalize(towards);
-        }
-    }
-    const glm::vec3 reach = from - position;
-    const float ahead =
-        glm::dot(Flat(reach), glm::dot(flatForward, flatForward) > 1e-6f ? glm::normalize(flatForward)
-                                                                         : glm::vec3(0.0f, 0.0f, 1.0f));
-    const glm::vec3 up(0.0f, reach.y, 0.0f);
-    if (glm::dot(way, flatForward) < TurningCosine * glm::length(flatForward)) {
-        const glm::vec3 wayRight(way.z, 0.0f, -way.x);
-        const glm::vec3 wayFrom = position + up + way * ahead;
-        const glm::vec3 wayDirections[3] = {way + 0.5f * wayRight, way, way - 0.5f * wayRight};
-        for (const glm::vec3& direction : wayDirections)
-            if (Meets(wayFrom, direction, _rayDistance, QueueRayStartInside, blocker, distance))
-                return true;
-    }
-
-    // Its own front, from its centre up to where the rays start: a body there (one it has been let out
-    // on top of, or come level with) is in its way. Of two whose centres stand inside each other's
-    // bodies, the one first in the order of way goes on and the other waits for it to move off.
-    if (ahead > 0.0f && Meets(position + up, way, ahead, platform::StartInside::Hits, blocker, distance)) {
-        if (distance > 0.0f || !blocker || blocker->WayOrder() < WayOrder())
-            return true;
-        blocker = nullptr;
-    }
-    return false;
-}
-
-bool Guest::Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside,
-                  Guest*& met, float& distance) {
-    const platform::Collider* self = _own.collider;
-    std::optional<platform::RayHit> hit =
-        _physics->RaycastAnyHit(from, direction, length, _layerGuest, self, inside);
-    if (!hit)
-        return false;
-    const platform::Collider* collider = _physics->ColliderOf(hit->Collider);
-    Guest* other = collider ? collider->Object().GetComponent<Guest>() : nullptr;
-    // Look past the guests being passed. Their bodies and its own, which the ray may start in, are
-    // passed by too: the only bodies the ray could start in and still meet.
-    for (int tries = 0; other && IsPassing(other); ++tries) {
-        if (tries == PassingCapacity)
-            return false;
-        hit = _physics->RaycastAnyHit(from, direction, length, _layerGuest, other->_collider.Get(),
-                                      platform::StartInside::Ignored);
-        if (!hit)
-            return false;
-        collider = _physics->ColliderOf(hit->Collider);
-        other = collider ? collider->Object().GetComponent<Guest>() : nullptr;
-        if (other == this)
-            return false;
-    }
-    met = other;
-    distance = hit->Distance;
-    _lastBlocker = hit->Collider;
-    return true;
-}
-
-bool Guest::GivesWayNoLonger(const Guest& blocker) const {
-    // Held by each other: the first in the order of way goes on, the other waits until it has passed.
-    if (blocker._blocker.Get() == this && !blocker.IsPassing(this) && WayOrder() < blocker.WayOrder())
-        return true;
-    // Guests bound for another entrance (or the exit) are not a line to wait in: after giving way to them
-    // a moment this one walks on past them.
-    return blocker.HeadsElsewhereThan(*this) && _heldByElsewhereFor >= GiveWaySeconds;
-}
-
-bool Guest::IsPassing(const Guest* other) const {
-    return std::any_of(_passing.begin(), _passing.end(),
-                       [other](const platform::Ref<Guest>& passed) { return passed.Get() == other; });
 }
 
 bool Guest::HeadsElsewhereThan(const Guest& other) const {

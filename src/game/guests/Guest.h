@@ -28,6 +28,7 @@ namespace game {
 class Attraction;
 class Cell;
 class GuestAnimator;
+class GuestLookAhead;
 class RagdollGuest;
 
 class Guest : public platform::Component {
@@ -156,25 +157,19 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
     void OnFrame() override;
     void OnLateFrame() override;
 
 private:
-    /// Holds the guest behind the one in front (three rays) or at the head of the line.
+    /// The frame's look-ahead copies the guests' queue state and works out their answers.
+    friend class GuestLookAhead;
+
+    /// Holds the guest behind the one in front (three rays) or at the head of the line: takes this
+    /// frame's answer of the look-ahead (see GuestLookAhead) and carries it out.
     void TryQueue();
-    /// Whether a body in front holds the guest: the three rays (also along the way it walks while it
-    /// still turns towards it), then its own front. `blocker`: the guest met, nullptr for another body.
-    bool LookAhead(Guest*& blocker);
-    /// One ray against the guests' layers, passing by the guest being passed. Whether it met a body and
-    /// which guest it was; `distance` where it met it. [Units: m]
-    bool Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside, Guest*& met,
-               float& distance);
-    /// Whether a guest held by `blocker` goes on past it: the first of two that hold each other, or one
-    /// kept waiting too long by a guest that heads elsewhere.
-    bool GivesWayNoLonger(const Guest& blocker) const;
     /// Bound for another attraction than `other` (or for the exit while it is not).
     bool HeadsElsewhereThan(const Guest& other) const;
-    bool IsPassing(const Guest* other) const;
     /// Sets the animator trigger "Walk" (walking) or "Idle" and clears the other one.
     void Animate(bool walking);
     /// The pay-out of the ride in _cell.
@@ -227,6 +222,10 @@ private:
     // Caches of the frame tick, so that a crowd of held guests costs little more than its rays.
     /// The world's physics service, taken at creation (a world outlives its components).
     const platform::Physics* _physics = nullptr;
+    /// The world's look-ahead, which lists the guest from its creation to its destruction, and the
+    /// guest's slot there (-1: not listed).
+    GuestLookAhead* _lookAhead = nullptr;
+    std::int32_t _lookSlot = -1;
     /// What the trail was last set to, so the late tick reaches the trail object only to change it.
     bool _trailShown = false;
     /// The queue ray that hit last; tried first, since a held guest's blocker is usually still there.

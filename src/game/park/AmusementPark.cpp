@@ -74,8 +74,9 @@ void AmusementPark::CreateAttraction(int index, bool /*start*/) {
     attraction->Object().SetActive(true);
     _exit = platform::Ref<game::Exit>(attraction->Exit());
     attraction->Open(true);
-    // The newly active attraction's obstacles and ground take part from this frame's navigation step on;
-    // requests of one frame are served by one rebuild of the changed tiles.
+    // The newly active attraction's obstacles take part in the walkable surface: its changed tiles are
+    // built away from the game thread from this frame's navigation step on and swapped in at the end of
+    // the next frame (requests of one frame make one change). Guests walk the old tiles until then.
     GetWorld().GetSystem<platform::NavWorld>().RequestRebuild();
 }
 

@@ -5,10 +5,15 @@
 
 namespace platform {
 
-SceneObject::SceneObject(World& world, std::string name)
-    : _world(&world), _name(std::move(name)), _transform(*this) {}
+SceneObject::SceneObject(World& world, std::string_view name)
+    : _world(&world), _name(&NameTable::Intern(name)), _transform(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::SceneObject(World& world, const std::string* internedName)
+    : _world(&world), _name(internedName), _transform(*this) {}
+
+SceneObject::~SceneObject() {
+    for (SceneObject* child : _childList) delete child;
+}
 
 void SceneObject::SetActive(bool active) {
     if (_activeSelf == active)
@@ -27,7 +32,7 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (SceneObject* child : _childList) {
-        if (child->_name == name)
+        if (*child->_name == name)
             return child;
         if (SceneObject* found = child->FindChild(name))
             return found;
@@ -47,8 +52,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     std::unique_ptr<SceneObject> self = _world->DetachForReparent(*this);
     if (parent) {
         _parent = parent;
-        parent->_childList.push_back(this);
-        parent->_children.push_back(std::move(self));
+        parent->_childList.push_back(self.release());
     } else {
         _world->AttachRoot(std::move(self));
     }

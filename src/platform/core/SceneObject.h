@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/core/NameTable.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -16,14 +17,14 @@ class World;
 
 class SceneObject : public Trackable {
 public:
-    SceneObject(World& world, std::string name);
+    SceneObject(World& world, std::string_view name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
 
     World& GetWorld() const { return *_world; }
-    const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Name() const { return *_name; }
+    void SetName(std::string_view name) { _name = &NameTable::Intern(name); }
     /// Physics layer of the object. [Limit: 0..31]
     int Layer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
@@ -61,9 +62,11 @@ public:
 private:
     friend class World;
     friend class Transform;
+    /// A copy's object, named with the original's entry of the name table.
+    SceneObject(World& world, const std::string* internedName);
 
     World* _world;
-    std::string _name;
+    const std::string* _name;  // shared with every object of that name (NameTable)
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;  // set when attached under an active parent or the scene root
@@ -71,8 +74,7 @@ private:
     bool _surviveSceneLoad = false;
     bool _posed = false;  // an animator binds its transform (see World::MarkPosed)
     SceneObject* _parent = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> _children;
-    std::vector<SceneObject*> _childList;  // the same children, for iteration without ownership
+    std::vector<SceneObject*> _childList;  // owned: deleted with this object
     std::vector<std::unique_ptr<Component>> _components;
     Transform _transform;
 };

@@ -19,9 +19,14 @@ void Transform::SetLocalPosition(glm::vec3 p) {
     Invalidate();
 }
 void Transform::SetLocalRotation(glm::quat r) {
+    // Clips and turns hand in rotations that are unit already (to rounding): those are kept as they are,
+    // so setting the same one again changes nothing, and only a rotation visibly off unit is normalised.
+    const float lengthSquared = glm::dot(r, r);
+    if (std::abs(lengthSquared - 1.0f) > 1e-6f)
+        r = glm::normalize(r);
     if (r == _rotation)
         return;
-    _rotation = glm::normalize(r);
+    _rotation = r;
     Invalidate();
 }
 void Transform::SetLocalScale(glm::vec3 s) {
@@ -47,9 +52,22 @@ void Transform::Invalidate() {
     for (SceneObject* child : _owner->Children()) child->GetTransform().Invalidate();
 }
 
-glm::mat4 Transform::LocalMatrix() const {
-    return glm::translate(glm::mat4(1.0f), _position) * glm::toMat4(_rotation) *
-           glm::scale(glm::mat4(1.0f), _scale);
+namespace {
+/// parent x child for affine poses, summed in the order of glm's 4x4 product, whose fourth row of the
+/// child is 0 0 0 1: the same result to the bit but for the sign of a zero, at half the work.
+glm::mat4x3 Compose(const glm::mat4x3& parent, const glm::mat4x3& child) {
+    glm::mat4x3 out;
+    for (int c = 0; c < 3; ++c)
+        out[c] = parent[0] * child[c][0] + parent[1] * child[c][1] + parent[2] * child[c][2];
+    out[3] = parent[0] * child[3][0] + parent[1] * child[3][1] + parent[2] * child[3][2] + parent[3];
+    return out;
+}
+}  // namespace
+
+glm::mat4x3 Transform::LocalPose() const {
+    // translate(p) x rotate(q) x scale(s), written out: the rotation's axes scaled, then the position.
+    const glm::mat3 r = glm::mat3_cast(_rotation);
+    return glm::mat4x3(r[0] * _scale.x, r[1] * _scale.y, r[2] * _scale.z, _position);
 }
 
 void Transform::CopyLocalFrom(const Transform& other) {
@@ -59,13 +77,12 @@ void Transform::CopyLocalFrom(const Transform& other) {
     Invalidate();
 }
 
-const glm::mat4& Transform::LocalToWorld() const {
+const glm::mat4x3& Transform::WorldPose() const {
     if (_dirty) {
-        const glm::mat4 local = LocalMatrix();
         SceneObject* parent = _owner->Parent();
         if (parent) {
             const Transform& p = parent->GetTransform();
-            _localToWorld = p.LocalToWorld() * local;
+            _localToWorld = Compose(p.WorldPose(), LocalPose());
             // Figures on workers bring their own poses up to date under a shared parent: the flag is
             // set through an atomic reference, so those writes of the same value never race.
             std::atomic_ref<bool> childClean(p._childClean);
@@ -74,43 +91,41 @@ const glm::mat4& Transform::LocalToWorld() const {
             _worldRotation = p._worldRotation * _rotation;
             _worldScale = p._worldScale * _scale;
         } else {
-            _localToWorld = local;
+            _localToWorld = LocalPose();
             _worldRotation = _rotation;
             _worldScale = _scale;
         }
         _dirty = false;
-        _inverseDirty = true;
     }
     return _localToWorld;
 }
 
-const glm::mat4& Transform::WorldToLocal() const {
-    const glm::mat4& l2w = LocalToWorld();
-    if (_inverseDirty) {
-        _worldToLocal = glm::inverse(l2w);
-        _inverseDirty = false;
-    }
-    return _worldToLocal;
+glm::mat4 Transform::WorldToLocal() const {
+    const glm::mat4x3& pose = WorldPose();
+    const glm::mat3 inverse = glm::inverse(glm::mat3(pose[0], pose[1], pose[2]));
+    return glm::mat4(glm::mat4x3(inverse[0], inverse[1], inverse[2], -(inverse * pose[3])));
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+    const glm::mat4x3& pose = WorldPose();
+    return pose[0] * local.x + pose[1] * local.y + pose[2] * local.z + pose[3];
 }
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+    const glm::mat4x3& pose = WorldPose();
+    return glm::inverse(glm::mat3(pose[0], pose[1], pose[2])) * (world - pose[3]);
 }
 
 glm::vec3 Transform::Position() const {
-    return glm::vec3(LocalToWorld()[3]);
+    return WorldPose()[3];
 }
 
 glm::quat Transform::Rotation() const {
-    LocalToWorld();  // brings the cached world rotation up to date
+    WorldPose();  // brings the cached world rotation up to date
     return _worldRotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
-    LocalToWorld();
+    WorldPose();
     return _worldScale;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with the world pose derived
 // on demand and cached until something above changes. Axes: y up, forward +z, right +x.
+//
+// Every scene object carries one, so it is kept small: the world pose is cached as an affine matrix
+// (the fourth row of a pose is always 0 0 0 1, so it is not stored), and the world-to-local matrix,
+// which few objects ever need, is derived when asked for rather than cached.
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -39,12 +44,16 @@ public:
     /// Turns the object so that its forward axis points at `target` (world up kept up).
     void LookAt(glm::vec3 target);
 
-    const glm::mat4& LocalToWorld() const;
-    /// The local pose as a matrix (translation x rotation x scale): what LocalToWorld multiplies onto
+    glm::mat4 LocalToWorld() const { return glm::mat4(WorldPose()); }
+    /// The world pose as an affine matrix (four columns of three rows: the axes, then the position).
+    const glm::mat4x3& WorldPose() const;
+    /// The local pose as a matrix (translation x rotation x scale): what the world pose composes onto
     /// the parent's, so parent.LocalToWorld() * child.LocalMatrix() is the child's world matrix to the
-    /// bit, without making the child's cache up to date.
-    glm::mat4 LocalMatrix() const;
-    const glm::mat4& WorldToLocal() const;
+    /// bit (but for the sign of a zero), without making the child's cache up to date.
+    glm::mat4 LocalMatrix() const { return glm::mat4(LocalPose()); }
+    glm::mat4x3 LocalPose() const;
+    /// Derived on each call (not cached): only a few callers need it.
+    glm::mat4 WorldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -62,12 +71,10 @@ private:
     glm::vec3 _position{0.0f};
     glm::quat _rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _scale{1.0f};
-    mutable glm::mat4 _localToWorld{1.0f};
-    mutable glm::mat4 _worldToLocal{1.0f};
+    mutable glm::mat4x3 _localToWorld{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 _worldScale{1.0f};
     mutable bool _dirty = true;
-    mutable bool _inverseDirty = true;  // children set world positions through it every frame
     /// Some child has brought its world pose up to date since the last Invalidate walked the children;
     /// while it is clear every child is dirty, and a moving object does not visit them.
     mutable bool _childClean = false;

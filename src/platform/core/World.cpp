@@ -25,6 +25,14 @@ std::unique_ptr<T> TakeOut(std::vector<std::unique_ptr<T>>& owners, std::vector<
         list.erase(li);
     return out;
 }
+/// A child's list is its owner: taking one out hands over its ownership.
+std::unique_ptr<SceneObject> TakeOutChild(std::vector<SceneObject*>& children, SceneObject* item) {
+    auto it = std::find(children.begin(), children.end(), item);
+    if (it == children.end())
+        return nullptr;
+    children.erase(it);
+    return std::unique_ptr<SceneObject>(item);
+}
 }  // namespace
 
 World::World() = default;
@@ -170,8 +178,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& o = *owned;
     if (parent && !parent->_destroyed) {
         o._parent = parent;
-        parent->_childList.push_back(&o);
-        parent->_children.push_back(std::move(owned));
+        parent->_childList.push_back(owned.release());
     } else {
         AttachRoot(std::move(owned));
     }
@@ -181,11 +188,13 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 
 std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& original, RefRemap& remap,
                                               std::vector<Component*>& copies) {
-    auto copy = std::make_unique<SceneObject>(*this, original._name);
+    std::unique_ptr<SceneObject> copy(new SceneObject(*this, original._name));
     copy->_layer = original._layer;
     copy->_activeSelf = original._activeSelf;
     copy->_transform.CopyLocalFrom(original._transform);
     remap.Add(&original, copy.get());
+    copy->_components.reserve(original._components.size());
+    copy->_childList.reserve(original._childList.size());
     for (const auto& c : original._components) {
         if (c->_destroyed)
             continue;
@@ -200,23 +209,24 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& original, RefRe
             continue;
         auto cc = CloneTree(*child, remap, copies);
         cc->_parent = copy.get();
-        copy->_childList.push_back(cc.get());
-        copy->_children.push_back(std::move(cc));
+        copy->_childList.push_back(cc.release());
     }
     return copy;
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
     RefRemap remap;
+    remap.Reserve(64);
     std::vector<Component*> copies;
+    copies.reserve(32);
     std::unique_ptr<SceneObject> owned = CloneTree(original, remap, copies);
+    remap.Seal();
     for (Component* c : copies) c->RemapRefs(remap);
     _liveComponents += copies.size();
     SceneObject& o = *owned;
     if (parent && !parent->_destroyed) {
         o._parent = parent;
-        parent->_childList.push_back(&o);
-        parent->_children.push_back(std::move(owned));
+        parent->_childList.push_back(owned.release());
     } else {
         AttachRoot(std::move(owned));
     }
@@ -235,7 +245,7 @@ void World::AttachRoot(std::unique_ptr<SceneObject> object) {
 std::unique_ptr<SceneObject> World::DetachForReparent(SceneObject& object) {
     std::unique_ptr<SceneObject> self;
     if (SceneObject* parent = object._parent) {
-        self = TakeOut(parent->_children, parent->_childList, &object);
+        self = TakeOutChild(parent->_childList, &object);
     } else {
         self = TakeOut(_roots, _rootList, &object);
     }
@@ -412,7 +422,7 @@ SceneObject* World::Find(std::string_view name) const {
     for (SceneObject* root : _rootList) {
         if (!root->_activeInHierarchy)
             continue;
-        if (root->_name == name)
+        if (*root->_name == name)
             return root;
         // FindChild searches inactive children too; keep only active ones.
         std::vector<SceneObject*> stack(root->_childList.rbegin(), root->_childList.rend());
@@ -421,7 +431,7 @@ SceneObject* World::Find(std::string_view name) const {
             stack.pop_back();
             if (!o->_activeInHierarchy)
                 continue;
-            if (o->_name == name)
+            if (*o->_name == name)
                 return o;
             stack.insert(stack.end(), o->_childList.rbegin(), o->_childList.rend());
         }

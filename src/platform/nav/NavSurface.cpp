@@ -1,8 +1,8 @@
 #include "platform/nav/NavSurface.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
+#include <utility>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -10,7 +10,7 @@
 
 #include "platform/nav/NavBuildInput.h"
 #include "platform/nav/NavCorridor.h"
-#include "platform/nav/NavTileBuilder.h"
+#include "platform/nav/NavSurfaceBuild.h"
 
 namespace platform {
 
@@ -18,12 +18,6 @@ static_assert(sizeof(NavPolyRef) == sizeof(dtPolyRef), "NavPolyRef must hold a D
 
 namespace {
 
-// Detour's 32-bit references share 22 bits between tile and polygon indices (the rest is the salt
-// that makes references to rebuilt tiles stale).
-constexpr int kRefIndexBits = 22;
-constexpr int kMaxTileBits = 12;
-constexpr int kMaxPolysPerTileBits = 14;
-constexpr int kQueryNodes = 4096;
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
 
@@ -72,122 +66,119 @@ int NavSurface::PolyCount() const {
     return count;
 }
 
+std::vector<NavSurface::TileContents> NavSurface::Contents() const {
+    std::vector<TileContents> out;
+    if (_mesh == nullptr) {
+        return out;
+    }
+    const dtNavMesh* mesh = _mesh;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        if (tile == nullptr || tile->header == nullptr) {
+            continue;
+        }
+        TileContents& c = out.emplace_back();
+        c.Coord = {tile->header->x, tile->header->y};
+        for (int v = 0; v < tile->header->vertCount; ++v) {
+            c.Vertices.emplace_back(tile->verts[v * 3], tile->verts[v * 3 + 1], tile->verts[v * 3 + 2]);
+        }
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            c.Polys.emplace_back(poly.verts, poly.verts + poly.vertCount);
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const TileContents& a, const TileContents& b) {
+        return a.Coord.Y != b.Coord.Y ? a.Coord.Y < b.Coord.Y : a.Coord.X < b.Coord.X;
+    });
+    return out;
+}
+
 void NavSurface::SetSettings(const NavSurfaceSettings& settings) {
     _settings = settings;
     Build(NavGeometry{});
 }
 
-void NavSurface::Build(const NavGeometry& geometry) {
-    dtFreeNavMeshQuery(_query);
-    dtFreeNavMesh(_mesh);
-    _query = nullptr;
-    _mesh = nullptr;
-    _tiles.clear();
-    _tilesWithPolys = 0;
-    _lastChanged.clear();
-    _lastChangeWasFull = true;
-    ++_version;
-
-    NavBuildInput input(geometry, _settings);
-    if (input.IsEmpty()) {
-        return;
+std::unique_ptr<NavSurfaceBuild> NavSurface::PlanRebuild(NavGeometry geometry, bool full) const {
+    NavSurfaceBuild::Base base;
+    base.Settings = _settings;
+    base.HasMesh = _mesh != nullptr;
+    base.Origin = _origin;
+    base.MaxTiles = _maxTiles;
+    base.MaxPolysPerTile = _maxPolysPerTile;
+    base.FieldMinY = _fieldMinY;
+    base.FieldMaxY = _fieldMaxY;
+    base.Tiles.reserve(_tiles.size());
+    for (const auto& [key, built] : _tiles) {
+        base.Tiles.emplace_back(built.Coord, built.Fingerprint);
     }
-    const float tileWidth = TileWidth();
-    _origin = {input.GroundBounds().Min.x, input.GroundBounds().Min.z};
-    _fieldMinY = input.FieldMinY();
-    _fieldMaxY = input.FieldMaxY();
-    NavTileCoord first;
-    NavTileCoord last;
-    input.TileRange(_origin, tileWidth, first, last);
-    const int tileCount = (last.X - first.X + 1) * (last.Y - first.Y + 1);
-    // Room for the ground to grow to twice its tiles before a rebuild has to start over.
-    const int tileBits =
-        std::min(kMaxTileBits, static_cast<int>(std::bit_width(static_cast<unsigned>(tileCount * 2 - 1))));
-    const int polyBits = std::min(kMaxPolysPerTileBits, kRefIndexBits - tileBits);
-    _maxTiles = 1 << tileBits;
-    _maxPolysPerTile = 1 << polyBits;
-
-    dtNavMeshParams params{};
-    params.orig[0] = _origin.x;
-    params.orig[1] = 0.0f;
-    params.orig[2] = _origin.y;
-    params.tileWidth = tileWidth;
-    params.tileHeight = tileWidth;
-    params.maxTiles = _maxTiles;
-    params.maxPolys = _maxPolysPerTile;
-    _mesh = dtAllocNavMesh();
-    _query = dtAllocNavMeshQuery();
-    if (_mesh == nullptr || _query == nullptr || dtStatusFailed(_mesh->init(&params)) ||
-        dtStatusFailed(_query->init(_mesh, kQueryNodes))) {
-        dtFreeNavMeshQuery(_query);
-        dtFreeNavMesh(_mesh);
-        _query = nullptr;
-        _mesh = nullptr;
-        return;
-    }
-
-    NavTileBuilder builder(_settings);
-    input.Distribute(_origin, tileWidth, static_cast<float>(builder.BorderCells()) * _settings.CellSize,
-                     first, last);
-    for (int y = first.Y; y <= last.Y; ++y) {
-        for (int x = first.X; x <= last.X; ++x) {
-            ReplaceTile({x, y}, input, builder);
-        }
-    }
+    base.Version = _version;
+    return std::unique_ptr<NavSurfaceBuild>(new NavSurfaceBuild(std::move(geometry), std::move(base), full));
 }
 
-int NavSurface::Rebuild(const NavGeometry& geometry) {
-    if (_mesh == nullptr) {
-        Build(geometry);
-        return _tilesWithPolys;
+int NavSurface::Apply(NavSurfaceBuild& build) {
+    if (!build.HasRun() || build.BaseVersion() != _version) {
+        return -1;
     }
-    NavBuildInput input(geometry, _settings);
-    if (input.IsEmpty()) {
-        const int dropped = static_cast<int>(_tiles.size());
-        Build(geometry);
-        return dropped;
-    }
-    const float tileWidth = TileWidth();
-    NavTileCoord first;
-    NavTileCoord last;
-    input.TileRange(_origin, tileWidth, first, last);
-    const int tileCount = (last.X - first.X + 1) * (last.Y - first.Y + 1);
-    if (tileCount > _maxTiles || input.FieldMinY() != _fieldMinY || input.FieldMaxY() != _fieldMaxY) {
-        // Every tile quantises heights against the field's range, so a new range means new tiles.
-        Build(geometry);
-        return _tilesWithPolys;
-    }
-
-    NavTileBuilder builder(_settings);
-    input.Distribute(_origin, tileWidth, static_cast<float>(builder.BorderCells()) * _settings.CellSize,
-                     first, last);
-    std::vector<NavTileCoord> changed;
-    for (const auto& [key, built] : _tiles) {
-        if (input.Share(built.Coord).Fingerprint == 0) {
-            changed.push_back(built.Coord);
+    if (build.IsFull()) {
+        dtFreeNavMeshQuery(_query);
+        dtFreeNavMesh(_mesh);
+        _mesh = std::exchange(build._mesh, nullptr);
+        _query = std::exchange(build._query, nullptr);
+        _tiles.clear();
+        _tilesWithPolys = 0;
+        if (_mesh != nullptr) {
+            _origin = build._origin;
+            _maxTiles = build._maxTiles;
+            _maxPolysPerTile = build._maxPolysPerTile;
+            _fieldMinY = build._fieldMinY;
+            _fieldMaxY = build._fieldMaxY;
+            for (const NavSurfaceBuild::FullTile& tile : build._fullTiles) {
+                _tiles[TileKey(tile.Coord)] = BuiltTile{tile.Coord, tile.Fingerprint, tile.HasPolys};
+                _tilesWithPolys += tile.HasPolys ? 1 : 0;
+            }
         }
+        _lastChanged.clear();
+        _lastChangeWasFull = true;
+        ++_version;
+        return build._reported;
     }
-    for (const NavTileCoord tile : changed) {
+    for (const NavTileCoord tile : build._removed) {
         RemoveTile(tile);
     }
-    for (int y = first.Y; y <= last.Y; ++y) {
-        for (int x = first.X; x <= last.X; ++x) {
-            const std::uint64_t fingerprint = input.Share({x, y}).Fingerprint;
-            const auto it = _tiles.find(TileKey({x, y}));
-            if (fingerprint == 0 || (it != _tiles.end() && it->second.Fingerprint == fingerprint)) {
-                continue;
-            }
-            ReplaceTile({x, y}, input, builder);
-            changed.push_back({x, y});
+    for (NavSurfaceBuild::Tile& tile : build._placed) {
+        RemoveTile(tile.Coord);
+        BuiltTile& built = _tiles[TileKey(tile.Coord)];
+        built.Coord = tile.Coord;
+        built.Fingerprint = tile.Fingerprint;
+        unsigned char* bytes = std::exchange(tile.Data.Bytes, nullptr);
+        if (bytes == nullptr) {
+            continue;
         }
+        if (dtStatusFailed(_mesh->addTile(bytes, tile.Data.Size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(bytes);
+            continue;
+        }
+        built.HasPolys = true;
+        ++_tilesWithPolys;
     }
-    const int count = static_cast<int>(changed.size());
-    if (count > 0) {
-        _lastChanged = std::move(changed);
+    if (!build._changed.empty()) {
+        _lastChanged = build._changed;
         _lastChangeWasFull = false;
         ++_version;
     }
-    return count;
+    return build._reported;
+}
+
+void NavSurface::Build(const NavGeometry& geometry) {
+    const std::unique_ptr<NavSurfaceBuild> build = PlanRebuild(geometry, true);
+    build->Run();
+    Apply(*build);
+}
+
+int NavSurface::Rebuild(const NavGeometry& geometry) {
+    const std::unique_ptr<NavSurfaceBuild> build = PlanRebuild(geometry, false);
+    build->Run();
+    return Apply(*build);
 }
 
 void NavSurface::RemoveTile(NavTileCoord tile) {
@@ -200,27 +191,6 @@ void NavSurface::RemoveTile(NavTileCoord tile) {
         --_tilesWithPolys;
     }
     _tiles.erase(it);
-}
-
-void NavSurface::ReplaceTile(NavTileCoord tile, const NavBuildInput& input, const NavTileBuilder& builder) {
-    const std::uint64_t fingerprint = input.Share(tile).Fingerprint;
-    RemoveTile(tile);
-    if (fingerprint == 0) {
-        return;
-    }
-    BuiltTile& built = _tiles[TileKey(tile)];
-    built.Coord = tile;
-    built.Fingerprint = fingerprint;
-    NavTileData data = builder.Build(input, tile, TileMin(tile), _maxPolysPerTile);
-    if (data.Bytes == nullptr) {
-        return;
-    }
-    if (dtStatusFailed(_mesh->addTile(data.Bytes, data.Size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data.Bytes);
-        return;
-    }
-    built.HasPolys = true;
-    ++_tilesWithPolys;
 }
 
 std::optional<NavLocation> NavSurface::FindNearest(const glm::vec3& point,

@@ -22,8 +22,7 @@ class dtQueryFilter;
 
 namespace platform {
 
-class NavBuildInput;
-class NavTileBuilder;
+class NavSurfaceBuild;
 
 class NavSurface {
 public:
@@ -42,6 +41,16 @@ public:
     /// when there is no surface yet or the ground outgrows the tile capacity.
     /// Returns the number of tiles rebuilt or dropped.
     int Rebuild(const NavGeometry& geometry);
+
+    /// The same change in three steps, so the costly middle one can run away from the game thread:
+    /// plan it here (a copy of the geometry and of what the surface holds), Run it on any thread,
+    /// then Apply it. Build and Rebuild are exactly these steps in a row. `full` builds every tile
+    /// from scratch, as Build does.
+    std::unique_ptr<NavSurfaceBuild> PlanRebuild(NavGeometry geometry, bool full = false) const;
+    /// Puts a build that has run into the surface: links its new tiles in and drops the replaced ones,
+    /// or takes over its whole mesh. Returns what Rebuild returns, or -1 when the build has not run or
+    /// the surface changed since the build was planned (nothing is changed then; plan it again).
+    int Apply(NavSurfaceBuild& build);
 
     /// Half size of the box FindNearest searches by default. [Units: m]
     static constexpr glm::vec3 kDefaultSearchExtents{2.0f, 4.0f, 2.0f};
@@ -70,6 +79,17 @@ public:
     /// The world box a tile covers (height: the built field's range).
     NavBounds TileBounds(NavTileCoord tile) const;
 
+    /// What one tile holds: its polygons' corners, for comparing two surfaces tile by tile.
+    struct TileContents {
+        NavTileCoord Coord;
+        std::vector<glm::vec3> Vertices;
+        /// Each polygon's corners as indices into Vertices, polygon after polygon.
+        std::vector<std::vector<unsigned short>> Polys;
+        bool operator==(const TileContents&) const = default;
+    };
+    /// Every tile that holds polygons, in order of y, then x.
+    std::vector<TileContents> Contents() const;
+
     /// Counts every change to the surface; agents compare it to see whether to re-plan.
     std::uint64_t Version() const { return _version; }
     /// Tiles the latest change rebuilt or dropped; empty after a full build.
@@ -85,7 +105,6 @@ private:
         return (static_cast<std::int64_t>(tile.X) << 32) ^ static_cast<std::uint32_t>(tile.Y);
     }
     glm::vec2 TileMin(NavTileCoord tile) const;
-    void ReplaceTile(NavTileCoord tile, const NavBuildInput& input, const NavTileBuilder& builder);
     void RemoveTile(NavTileCoord tile);
 
     const dtNavMesh* Mesh() const { return _mesh; }

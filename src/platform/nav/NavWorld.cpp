@@ -1,16 +1,24 @@
 #include "platform/nav/NavWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/World.h"
 #include "platform/jobs/JobSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavGround.h"
 #include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavSurfaceSwap.h"
 
 namespace platform {
 
-NavWorld::NavWorld(World&) : _agents(_surface) {}
+NavWorld::NavWorld(World& world) : _agents(_surface) {
+    world.GetSystem<NavSurfaceSwap>();
+}
+
+NavWorld::~NavWorld() {
+    DropPending();
+}
 
 void NavWorld::GatherGeometry(NavGeometry& out) const {
     out.Clear();
@@ -23,20 +31,66 @@ void NavWorld::GatherGeometry(NavGeometry& out) const {
 }
 
 int NavWorld::RebuildNow() {
+    DropPending();
     _rebuildRequested = false;
     _everBuilt = true;
+    _groundsChanged = false;
     GatherGeometry(_geometry);
     return _surface.Rebuild(_geometry);
 }
 
+void NavWorld::StartRebuild(World& world) {
+    _rebuildRequested = false;
+    _groundsChanged = false;
+    NavGeometry geometry;
+    GatherGeometry(geometry);
+    _pending = _surface.PlanRebuild(std::move(geometry));
+    _swapFrame = world.GetTime().FrameCount() + 1;
+    _builder.Start(*_pending);
+}
+
+void NavWorld::SwapIfDue(World& world) {
+    if (_pending == nullptr || world.GetTime().FrameCount() < _swapFrame) {
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    _builder.Wait();
+    const auto t1 = Clock::now();
+    const int tiles = _surface.Apply(*_pending);
+    const auto t2 = Clock::now();
+    _pending.reset();
+    if (tiles < 0) {
+        _rebuildRequested = true;  // the surface changed under the build: plan it again
+    }
+    _lastSwap.Frame = world.GetTime().FrameCount();
+    _lastSwap.WaitMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    _lastSwap.ApplyMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    _lastSwap.Tiles = std::max(tiles, 0);
+}
+
+void NavWorld::DropPending() {
+    if (_pending != nullptr) {
+        _builder.Wait();
+        _pending.reset();
+    }
+}
+
 void NavWorld::SetSurfaceSettings(const NavSurfaceSettings& settings) {
+    DropPending();
     _surface.SetSettings(settings);
     _rebuildRequested = true;
 }
 
 void NavWorld::Advance(World& world) {
-    if (_rebuildRequested || (!_everBuilt && !_grounds.empty())) {
+    if (!_everBuilt && !_grounds.empty()) {
         RebuildNow();
+    } else if (_rebuildRequested) {
+        if (_surface.IsEmpty() || _groundsChanged) {
+            RebuildNow();
+        } else if (_pending == nullptr) {
+            StartRebuild(world);
+        }
     }
     const float delta = world.GetTime().DeltaTime();
     _agents.Update(delta, &world.GetSystem<JobSystem>());
@@ -51,10 +105,12 @@ void NavWorld::Advance(World& world) {
 
 void NavWorld::AddGround(NavGround& ground) {
     _grounds.push_back(&ground);
+    _groundsChanged = true;
 }
 
 void NavWorld::RemoveGround(NavGround& ground) {
     std::erase(_grounds, &ground);
+    _groundsChanged = true;
 }
 
 void NavWorld::AddObstacle(NavObstacle& obstacle) {

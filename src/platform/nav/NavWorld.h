@@ -3,12 +3,16 @@
 // The world's navigation service: the walkable surface of the active scene and the agents on it.
 // Each frame, after the frame ticks, it moves every agent and writes their objects' poses.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/FrameSystem.h"
 #include "platform/nav/NavAgents.h"
+#include "platform/nav/NavBuildThread.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/nav/NavSurfaceBuild.h"
 
 namespace platform {
 
@@ -22,16 +26,41 @@ public:
     static constexpr FrameSlot Slot = FrameSlot::AfterFrameTicks;
 
     explicit NavWorld(World& world);
+    /// A change still being built is waited for and dropped: it is derived from the scene, which is
+    /// going too, and nothing of it is saved.
+    ~NavWorld() override;
 
     NavSurface& Surface() { return _surface; }
     const NavSurface& Surface() const { return _surface; }
     NavAgents& Agents() { return _agents; }
 
-    /// Rebuilds the surface from the active ground and obstacles at this frame's navigation step, before
-    /// the agents move. Several requests in one frame make one rebuild.
+    /// Brings the surface up to the active ground and obstacles. Several requests before the frame's
+    /// navigation step make one change. The changed tiles are built on a thread of their own from
+    /// that step on, and swapped in at the end of the next frame (waiting there for the build if it
+    /// is not done), so the frames a change takes are fixed by the game and not by how fast the build
+    /// ran; agents walk the old tiles until then and re-plan the paths that cross changed tiles after
+    /// it. A request made while a change is on its way starts once that one is swapped in. Where there
+    /// is nothing to walk on yet, or the ground itself came or went (a new scene or level), the surface
+    /// is built at once in the navigation step, as nothing could walk the old one meanwhile.
     void RequestRebuild() { _rebuildRequested = true; }
-    /// Rebuilds now, redoing only the tiles whose ground or obstacles changed. Returns the tiles redone.
+    /// Rebuilds now on the caller's thread, redoing only the tiles whose ground or obstacles changed
+    /// (a change on its way is dropped: this one covers it). Returns the tiles redone.
     int RebuildNow();
+    /// A change started and not yet swapped in.
+    bool IsRebuildPending() const { return _pending != nullptr; }
+    /// Swaps the pending change in if it is due (this is the frame after the one it started in).
+    /// Called at the end of the frame (NavSurfaceSwap).
+    void SwapIfDue(World& world);
+    /// What the latest swap cost the game thread. [Units: ms]
+    struct SwapReport {
+        std::uint64_t Frame = 0;
+        /// Time spent waiting for the build to finish.
+        double WaitMs = 0.0;
+        /// Time spent linking the new tiles in.
+        double ApplyMs = 0.0;
+        int Tiles = 0;
+    };
+    const SwapReport& LastSwap() const { return _lastSwap; }
     /// Replaces agent and voxel sizes; the surface is rebuilt from scratch at the next step.
     void SetSurfaceSettings(const NavSurfaceSettings& settings);
     /// The walkable geometry of the active scene, in world space.
@@ -50,6 +79,10 @@ public:
     void RemoveAgent(NavAgentId id);
 
 private:
+    void StartRebuild(World& world);
+    /// Waits for a change on its way and forgets it.
+    void DropPending();
+
     NavSurface _surface;
     NavAgents _agents;
     std::vector<NavGround*> _grounds;
@@ -59,6 +92,13 @@ private:
     NavGeometry _geometry;
     bool _rebuildRequested = false;
     bool _everBuilt = false;
+    /// A ground was added or removed since the latest build.
+    bool _groundsChanged = false;
+    std::unique_ptr<NavSurfaceBuild> _pending;
+    /// The frame at whose end _pending is swapped in.
+    std::uint64_t _swapFrame = 0;
+    SwapReport _lastSwap;
+    NavBuildThread _builder;
 };
 
 }  // namespace platform

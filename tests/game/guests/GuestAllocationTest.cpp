@@ -4,6 +4,7 @@
 
 #include "../../support/CountingAllocator.h"
 #include "GuestFixture.h"
+#include "platform/jobs/JobSystem.h"
 #include "platform/services/Random.h"
 
 using namespace game;
@@ -11,15 +12,20 @@ using namespace game::testing;
 
 namespace {
 constexpr int CrowdSize = 5000;
+
+/// The same frames with the crowd's pure work (the queue look-ahead, navigation moves, figures) on one
+/// thread and shared by several.
+struct Allocation : GuestFixture, ::testing::WithParamInterface<int> {};
 }  // namespace
 
 // Rides long enough that no seat frees up while counting (a ride's start and end are events of their
 // own), so the frames hold what a busy park does every frame: walking, rays, holds starting and ending
 // as lines close up, sad emoji coming due, figures posed, trails, arrivals.
-TEST_F(GuestFixture, AFrameOfFiveThousandWalkingAndHeldGuestsAllocatesNothing) {
+TEST_P(Allocation, AFrameOfFiveThousandWalkingAndHeldGuestsAllocatesNothing) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "5,000 guests for 720 frames are too slow under the sanitizers; the default build counts";
 #endif
+    world.GetSystem<platform::JobSystem>().SetThreadCount(GetParam());
     design.waitTime = 1000.0f;
     SaveIndices(2, 0);
     Start();
@@ -45,3 +51,7 @@ TEST_F(GuestFixture, AFrameOfFiveThousandWalkingAndHeldGuestsAllocatesNothing) {
     EXPECT_EQ(gAllocations.load(), 0) << "over 120 frames";
     EXPECT_GT(held, 1000) << "the crowd is held in lines, so their feedback runs";
 }
+INSTANTIATE_TEST_SUITE_P(Threads, Allocation, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Threads";
+                         });

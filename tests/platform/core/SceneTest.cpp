@@ -201,3 +201,103 @@ TEST(Transforms, WorldPlacementFollowsAParentThatMovedSinceTheLastOne) {
     EXPECT_TRUE(Near(child.GetTransform().LocalPosition(), {-9, 0, 0}));
     EXPECT_TRUE(Near(child.GetTransform().Position(), {1, 0, 0}));
 }
+
+// Parents turned about several axes and scaled unevenly, nested: the cached world pose, the derived
+// inverse and the composition a caller can do itself must all agree.
+TEST(Transforms, WorldPoseInverseAndComposedLocalMatrixAgreeUnderTurnedScaledParents) {
+    struct Case {
+        const char* name;
+        glm::vec3 position, degrees, scale;
+    };
+    const Case cases[] = {
+        {"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"moved", {3, -2, 7}, {0, 0, 0}, {1, 1, 1}},
+        {"turned", {0, 0, 0}, {30, 45, -60}, {1, 1, 1}},
+        {"uneven scale", {1, 2, 3}, {0, 90, 0}, {2, 0.5f, 3}},
+        {"everything", {-4, 1, 0.5f}, {12, -170, 33}, {0.25f, 4, 1.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto& root = world.CreateObject("root");
+        root.GetTransform().SetLocalPosition(c.position);
+        root.GetTransform().SetLocalEulerAngles(c.degrees);
+        root.GetTransform().SetLocalScale(c.scale);
+        auto& mid = world.CreateObject("mid", &root);
+        mid.GetTransform().SetLocalPosition({0.5f, 1, -2});
+        mid.GetTransform().SetLocalEulerAngles({0, 20, 10});
+        auto& leaf = world.CreateObject("leaf", &mid);
+        leaf.GetTransform().SetLocalPosition({0, 0.9f, 0.3f});
+        leaf.GetTransform().SetLocalScale({1, 2, 1});
+
+        const Transform& t = leaf.GetTransform();
+        const glm::mat4 composed = mid.GetTransform().LocalToWorld() * t.LocalMatrix();
+        const glm::mat4 cached = t.LocalToWorld();
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) EXPECT_FLOAT_EQ(composed[col][row], cached[col][row]);
+        EXPECT_EQ(cached[0][3], 0.0f);
+        EXPECT_EQ(cached[3][3], 1.0f);
+
+        const glm::mat4 product = t.WorldToLocal() * cached;
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) EXPECT_NEAR(product[col][row], col == row ? 1.0f : 0.0f, 1e-4f);
+        const glm::vec3 worldPoint(2, -3, 5);
+        EXPECT_TRUE(Near(t.TransformPoint(t.InverseTransformPoint(worldPoint)), worldPoint));
+        EXPECT_TRUE(Near(t.TransformPoint({0, 0, 0}), t.Position()));
+
+        // Placing the leaf in the world through its turned, scaled parents puts it there.
+        leaf.GetTransform().SetPosition(worldPoint);
+        EXPECT_TRUE(Near(leaf.GetTransform().Position(), worldPoint));
+    }
+}
+
+TEST(Transforms, SettingTheSameRotationAgainKeepsTheWorldPoseAndOthersAreMadeUnit) {
+    World world;
+    auto& parent = world.CreateObject("parent");
+    auto& child = world.CreateObject("child", &parent);
+    const glm::quat turn = glm::quat(glm::radians(glm::vec3(10, 70, -25)));
+    parent.GetTransform().SetLocalRotation(turn);
+    child.GetTransform().Position();
+    ASSERT_TRUE(child.GetTransform().HasCurrentWorldPose());
+    // A limb posed with the rotation it already has (what a clip standing still does every frame) must
+    // not cost its subtree a new world pose.
+    parent.GetTransform().SetLocalRotation(turn);
+    EXPECT_TRUE(child.GetTransform().HasCurrentWorldPose());
+    parent.GetTransform().SetLocalEulerAngles(glm::vec3(0));  // a real change does
+    EXPECT_FALSE(child.GetTransform().HasCurrentWorldPose());
+    child.GetTransform().Position();
+    parent.GetTransform().SetLocalEulerAngles(glm::vec3(0));
+    EXPECT_TRUE(child.GetTransform().HasCurrentWorldPose());
+
+    parent.GetTransform().SetLocalRotation(glm::quat(2, 0, 0, 0));
+    EXPECT_FLOAT_EQ(glm::length(parent.GetTransform().LocalRotation()), 1.0f);
+    parent.GetTransform().SetLocalRotation(glm::quat(0, 0, 3, 4));
+    EXPECT_TRUE(Near(parent.GetTransform().Up(), {0, -0.28f, 0.96f}));
+}
+
+TEST(Copies, ShareTheirPartsNamesAndOwnTheirChildren) {
+    World world;
+    auto& holder = world.CreateObject("templates");
+    holder.SetActive(false);
+    auto& tpl = world.CreateObject("guest", &holder);
+    world.CreateObject("arm", &tpl);
+    world.CreateObject("leg", &tpl);
+    auto& a = world.Instantiate(tpl);
+    auto& b = world.Instantiate(tpl);
+    ASSERT_EQ(a.Children().size(), 2u);
+    EXPECT_EQ(&a.Children()[0]->Name(), &b.Children()[0]->Name()) << "one name kept for every copy";
+    EXPECT_EQ(&world.CreateObject(std::string("ar") + "m").Name(), &a.Children()[0]->Name());
+    b.Children()[1]->SetName("tail");
+    EXPECT_EQ(b.Children()[1]->Name(), "tail");
+    EXPECT_EQ(a.Children()[1]->Name(), "leg") << "renaming one copy's part leaves the others";
+
+    // Moving a part to another owner and destroying the first leaves the part with its new owner.
+    SceneObject* arm = a.Children()[0];
+    arm->SetParent(&b);
+    world.DestroyImmediate(a);
+    world.Step(kFrame);
+    ASSERT_EQ(b.Children().size(), 3u);
+    EXPECT_EQ(b.Children()[2], arm);
+    EXPECT_EQ(arm->Parent(), &b);
+    EXPECT_FALSE(arm->IsDestroyed());
+}

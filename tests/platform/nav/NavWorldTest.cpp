@@ -6,6 +6,7 @@
 
 #include "NavTestScenes.h"
 #include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavGround.h"
 #include "platform/nav/NavObstacle.h"
@@ -88,26 +89,188 @@ TEST_F(NavWorldPark, GuestWalksAroundTheAttractionFacingTheWayItWalksAndStopsAtT
     EXPECT_TRUE(agent->HasArrived());
 }
 
-TEST_F(NavWorldPark, OpeningAnAttractionRebuildsItsTilesAndTurnsGuestsAroundIt) {
+TEST_F(NavWorldPark, AnOpenedAttractionIsSwappedInAtTheEndOfTheNextFrameAndGuestsThenTurnAroundIt) {
     attraction->SetActive(false);
     world.Step(kFrame);
     agent->SetDestination({12, 0, -0.5f});
     world.Step(kFrame);
-    ASSERT_EQ(agent->PathCorners().size(), 2u) << "nothing in the way while the attraction is closed";
+    const std::vector<glm::vec3> straight = Corners();
+    ASSERT_EQ(straight.size(), 2u) << "nothing in the way while the attraction is closed";
 
     attraction->SetActive(true);
     Nav().RequestRebuild();
     Nav().RequestRebuild();  // asked twice in a frame, built once
     const std::uint64_t version = Nav().Surface().Version();
-    world.Step(kFrame);
+    const std::uint64_t purchaseFrame = world.GetTime().FrameCount() + 1;
+    // The frame of the request starts the build in its navigation step; it and the next frame run on
+    // the old tiles, so the guest walks on, straight, until the end of the next frame.
+    EXPECT_FALSE(Nav().IsRebuildPending());
+    for (int frame = 0; frame < 2; ++frame) {
+        const glm::vec3 before = guest->GetTransform().Position();
+        world.Step(kFrame);
+        EXPECT_EQ(Nav().IsRebuildPending(), frame == 0) << "frame " << frame;
+        EXPECT_EQ(Nav().Surface().Version(), frame == 0 ? version : version + 1) << "frame " << frame;
+        EXPECT_GT(guest->GetTransform().Position().x, before.x + 0.04f) << "frame " << frame;
+        ASSERT_EQ(Corners().size(), 2u) << "frame " << frame;
+        EXPECT_EQ(Corners().back(), straight.back()) << "frame " << frame;
+    }
+    // Swapped in at the end of the frame after the request.
+    EXPECT_FALSE(Nav().IsRebuildPending());
+    EXPECT_EQ(Nav().LastSwap().Frame, purchaseFrame + 1);
+    EXPECT_EQ(Nav().LastSwap().Tiles, 1);
     EXPECT_EQ(Nav().Surface().Version(), version + 1);
     const auto changed = Nav().Surface().LastChangedTiles();
     // The box sits inside the middle tile of the 3 x 3 grid; the other eight keep their polygons.
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], Nav().Surface().TileAt({0, 0, 0}));
+    // The guest's path crosses the changed tile, so the next navigation step plans it afresh.
+    world.Step(kFrame);
     EXPECT_GT(agent->PathCorners().size(), 2u);
     EXPECT_FALSE(PathCrossesFootprint(Footprint(), Corners()));
     StepUntilArrived();
+}
+
+TEST_F(NavWorldPark, TheSwappedSurfaceIsTheOneASynchronousBuildGives) {
+    world.Step(kFrame);
+    // Open a second attraction on the corner of four tiles, move the first and close nothing.
+    SceneObject& second = world.CreateObject("Second");
+    second.GetTransform().SetPosition({8, 0, 8});
+    NavObstacle& drum = second.AddComponent<NavObstacle>();
+    drum.Shape = NavObstacleShape::Cylinder;
+    drum.Center = {0, 1, 0};
+    drum.Radius = 2.0f;
+    drum.Height = 2.0f;
+    attraction->GetTransform().SetPosition({-9, 0, 3});
+    Nav().RequestRebuild();
+    world.Step(kFrame);
+    world.Step(kFrame);
+    ASSERT_FALSE(Nav().IsRebuildPending());
+    EXPECT_GT(Nav().LastSwap().Tiles, 1);
+
+    NavGeometry geometry;
+    Nav().GatherGeometry(geometry);
+    NavSurface synchronous;
+    synchronous.Build(geometry);
+    EXPECT_EQ(Nav().Surface().TileCount(), synchronous.TileCount());
+    EXPECT_EQ(Nav().Surface().PolyCount(), synchronous.PolyCount());
+    EXPECT_EQ(Nav().Surface().Contents(), synchronous.Contents());
+}
+
+TEST_F(NavWorldPark, ARequestWhileAChangeIsOnItsWayStartsOnceThatOneIsSwappedIn) {
+    world.Step(kFrame);
+    const std::uint64_t version = Nav().Surface().Version();
+    attraction->SetActive(false);
+    Nav().RequestRebuild();
+    world.Step(kFrame);  // the first change starts
+    attraction->SetActive(true);
+    attraction->GetTransform().SetPosition({12, 0, 12});
+    Nav().RequestRebuild();
+    world.Step(kFrame);  // the first is swapped in at this frame's end; the second waits for it
+    EXPECT_EQ(Nav().Surface().Version(), version + 1);
+    EXPECT_TRUE(Nav().Surface().FindNearest({0, 0, 0}, {0.1f, 1, 0.1f}).has_value()) << "the box is gone";
+    world.Step(kFrame);  // the second starts
+    EXPECT_TRUE(Nav().IsRebuildPending());
+    EXPECT_EQ(Nav().Surface().Version(), version + 1);
+    world.Step(kFrame);
+    EXPECT_FALSE(Nav().IsRebuildPending());
+    EXPECT_EQ(Nav().Surface().Version(), version + 2);
+    EXPECT_FALSE(Nav().Surface().FindNearest({12, 0, 12}, {0.1f, 1, 0.1f}).has_value()) << "the box moved";
+}
+
+TEST_F(NavWorldPark, ARebuildOnTheSpotOrNewSettingsDropAChangeOnItsWay) {
+    world.Step(kFrame);
+    attraction->SetActive(false);
+    Nav().RequestRebuild();
+    world.Step(kFrame);
+    ASSERT_TRUE(Nav().IsRebuildPending());
+    EXPECT_EQ(Nav().RebuildNow(), 1);
+    EXPECT_FALSE(Nav().IsRebuildPending());
+    const std::uint64_t version = Nav().Surface().Version();
+    for (int i = 0; i < 3; ++i) world.Step(kFrame);
+    EXPECT_EQ(Nav().Surface().Version(), version) << "nothing stale is swapped in later";
+
+    attraction->SetActive(true);
+    Nav().RequestRebuild();
+    world.Step(kFrame);
+    ASSERT_TRUE(Nav().IsRebuildPending());
+    NavSurfaceSettings coarse;
+    coarse.CellSize = 0.5f;
+    Nav().SetSurfaceSettings(coarse);
+    EXPECT_FALSE(Nav().IsRebuildPending());
+    world.Step(kFrame);  // nothing to walk on: built at once, with the box
+    EXPECT_FALSE(Nav().IsRebuildPending());
+    NavGeometry geometry;
+    Nav().GatherGeometry(geometry);
+    ASSERT_EQ(geometry.Obstacles.size(), 1u);
+    NavSurface synchronous(coarse);
+    synchronous.Build(geometry);
+    EXPECT_FALSE(Nav().Surface().IsEmpty());
+    EXPECT_EQ(Nav().Surface().Contents(), synchronous.Contents());
+}
+
+/// A 96 m ground (six 16 m tiles a side) with `agents` guests walking across it; six boxes are put in
+/// their way and the surface asked to follow after `requestAt` frames.
+struct CrossingPark {
+    World world;
+    std::vector<NavAgent*> agents;
+
+    CrossingPark(int threads, int agentCount) {
+        world.GetSystem<JobSystem>().SetThreadCount(threads);
+        world.CreateObject("Ground").AddComponent<NavGround>().Size = {96.0f, 96.0f};
+        world.Step(kFrame);
+        for (int i = 0; i < agentCount; ++i) {
+            SceneObject& guest = world.CreateObject("Guest");
+            const float z = -40.0f + 80.0f * static_cast<float>(i) / static_cast<float>(agentCount);
+            guest.GetTransform().SetPosition({-44.0f + static_cast<float>(i % 5), 0, z});
+            NavAgent& agent = guest.AddComponent<NavAgent>();
+            agent.SetSpeed(2.0f + 0.01f * static_cast<float>(i % 50));
+            agent.SetStoppingDistance(0.3f);
+            agent.SetDestination({44.0f, 0, -z});
+            agents.push_back(&agent);
+        }
+    }
+    void AddBoxesAndRequest() {
+        for (int i = 0; i < 6; ++i) {
+            SceneObject& box = world.CreateObject("Box");
+            box.GetTransform().SetPosition(
+                {-30.0f + 12.0f * static_cast<float>(i), 0, 8.0f * static_cast<float>(i % 3) - 8.0f});
+            NavObstacle& o = box.AddComponent<NavObstacle>();
+            o.Center = {0, 1, 0};
+            o.Size = {4, 2, 10};
+        }
+        world.GetSystem<NavWorld>().RequestRebuild();
+    }
+};
+
+TEST(NavWorldThreads, WalksAndTheSwapFrameAreTheSameForOneAndSeveralThreads) {
+    auto play = [](int threads) {
+        CrossingPark park(threads, 300);
+        for (int f = 0; f < 20; ++f) park.world.Step(kFrame);
+        park.AddBoxesAndRequest();
+        for (int f = 0; f < 200; ++f) park.world.Step(kFrame);
+        std::vector<float> state;
+        for (const NavAgent* agent : park.agents) {
+            const glm::vec3 p = agent->Object().GetTransform().Position();
+            state.insert(state.end(), {p.x, p.y, p.z});
+        }
+        state.push_back(static_cast<float>(park.world.GetSystem<NavWorld>().LastSwap().Frame));
+        return state;
+    };
+    const std::vector<float> one = play(1);
+    EXPECT_EQ(play(4), one);
+    EXPECT_EQ(play(8), one);
+}
+
+TEST(NavWorldShutdown, AWorldGoesWithAChangeAskedForStartedOrDue) {
+    // The world (and its navigation service) is destroyed at each point of a change's way; the build
+    // in hand is waited for and dropped, its tiles freed (the sanitizer build checks for leaks).
+    for (int framesAfterRequest = 0; framesAfterRequest < 3; ++framesAfterRequest) {
+        CrossingPark park(4, 50);
+        park.AddBoxesAndRequest();
+        for (int f = 0; f < framesAfterRequest; ++f) park.world.Step(kFrame);
+        EXPECT_EQ(park.world.GetSystem<NavWorld>().IsRebuildPending(), framesAfterRequest == 1)
+            << framesAfterRequest;
+    }
 }
 
 TEST_F(NavWorldPark, ClosedAttractionsAreLeftOutOfTheGatheredGeometry) {

@@ -1,0 +1,441 @@
+#include "game/guests/GuestLookAhead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "game/guests/Guest.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayHit.h"
+
+namespace game {
+
+namespace {
+
+/// Whether a queue ray counts a body its origin starts inside; the blocker tried first is tested by the
+/// same rule as the cast, so both give one answer. It does not: that body (one that walked into this
+/// guest, or was let out on top of it) is behind the rays' start, and counting it would hold both guests
+/// for good.
+constexpr platform::StartInside QueueRayStartInside = platform::StartInside::Ignored;
+/// A guest held this long by one that heads elsewhere (crossing its way, or standing in another line)
+/// gives way no longer and walks on past it. [Units: s of game time]
+constexpr float GiveWaySeconds = 1.0f;
+/// Facing further than this off the way it walks (cos 20°), a guest is still turning and looks along
+/// that way too: its body walks there before its rays do.
+constexpr float TurningCosine = 0.94f;
+/// A pass is over once the passed guest's centre is this far away on the ground. [Units: m]
+constexpr float PassedDistance = 1.2f;
+/// Guests a worker copies or looks for at a time.
+constexpr std::size_t GuestsPerChunk = 64;
+
+glm::vec3 Flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
+/// One guest's look-ahead against the frame's rows: the rules of TryQueue, LookAhead, Meets and
+/// GivesWayNoLonger as they read other guests, on the copy.
+struct Looker {
+    const GuestLookAhead::Row& me;
+    std::int32_t self;
+    const GuestLookAhead::Row* rows;
+    std::size_t rowCount;
+    const std::vector<std::uint64_t>& guestOfCollider;
+    const platform::PhysicsWorld& colliders;
+    GuestLookAhead::Answer& out;
+
+    /// The guest whose body `id` is, NoGuest for a body that is no guest (or one listed after the copy).
+    std::int32_t GuestOf(platform::ColliderId id) const {
+        if (id.Index >= guestOfCollider.size())
+            return GuestLookAhead::NoGuest;
+        const std::uint64_t entry = guestOfCollider[id.Index];
+        const std::uint64_t slot = entry & 0xffffffffu;
+        if (entry == 0 || static_cast<std::uint32_t>(entry >> 32) != id.Generation || slot >= rowCount)
+            return GuestLookAhead::NoGuest;
+        return static_cast<std::int32_t>(slot);
+    }
+    bool IsPassing(std::int32_t other) const {
+        return other >= 0 && std::find(out.passing.begin(), out.passing.end(), other) != out.passing.end();
+    }
+    static bool HeadsElsewhere(const GuestLookAhead::Row& a, const GuestLookAhead::Row& b) {
+        return a.currentIndex != b.currentIndex || a.goToExit != b.goToExit || a.canOff != b.canOff;
+    }
+
+    /// One ray against the guests' layers, passing by the guests being passed. Whether it met a body and
+    /// which guest it was; `distance` where it met it. [Units: m]
+    bool Meets(glm::vec3 from, glm::vec3 direction, float length, platform::StartInside inside,
+               std::int32_t& met, float& distance) {
+        std::optional<platform::RayHit> hit =
+            colliders.RaycastAnyHit(from, direction, length, me.layer, me.collider, inside);
+        if (!hit)
+            return false;
+        std::int32_t other = GuestOf(hit->Collider);
+        // Look past the guests being passed. Their bodies and its own, which the ray may start in, are
+        // passed by too: the only bodies the ray could start in and still meet.
+        for (int tries = 0; IsPassing(other); ++tries) {
+            if (tries == GuestLookAhead::PassingCapacity)
+                return false;
+            hit = colliders.RaycastAnyHit(from, direction, length, me.layer,
+                                          rows[static_cast<std::size_t>(other)].collider,
+                                          platform::StartInside::Ignored);
+            if (!hit || hit->Collider == me.collider)
+                return false;
+            other = GuestOf(hit->Collider);
+        }
+        met = other;
+        distance = hit->Distance;
+        out.lastBlocker = hit->Collider;
+        return true;
+    }
+
+    /// Whether a body in front holds the guest: the three rays (also along the way it walks while it
+    /// still turns towards it), then its own front. `blocker`: the guest met, NoGuest for another body.
+    bool LookAhead(std::int32_t& blocker) {
+        const float length = me.rayDistance;
+        // Whether any ray hits is all that counts, so the body met last is tried first (a held guest's
+        // blocker is usually still there), then the ray that hit last.
+        if (out.lastBlocker.IsValid()) {
+            const std::int32_t last = GuestOf(out.lastBlocker);
+            if (!IsPassing(last)) {
+                for (int i = 0; i < 3; ++i) {
+                    const int ray = (out.lastHitRay + i) % 3;
+                    if (colliders.RayHits(out.lastBlocker, me.from, me.directions[ray], length, me.layer,
+                                          QueueRayStartInside)) {
+                        out.lastHitRay = static_cast<std::int8_t>(ray);
+                        blocker = last;
+                        return true;
+                    }
+                }
+            }
+        }
+        float distance = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const int ray = (out.lastHitRay + i) % 3;
+            if (Meets(me.from, me.directions[ray], length, QueueRayStartInside, blocker, distance)) {
+                out.lastHitRay = static_cast<std::int8_t>(ray);
+                return true;
+            }
+        }
+
+        // The way the guest walks: towards the next corner of its path. Turning towards it (just let out
+        // of a ride facing elsewhere, or round a corner) its body already walks that way while its rays
+        // still look aside, so it looks that way too and never walks into the guest in front.
+        const glm::vec3 flatForward = Flat(me.forward);
+        glm::vec3 way = flatForward;
+        if (me.hasCorner) {
+            const glm::vec3 towards = Flat(me.corner - me.position);
+            if (glm::dot(towards, towards) > 1e-6f)
+                way = glm::normalize(towards);
+        }
+        const glm::vec3 reach = me.from - me.position;
+        const float ahead =
+            glm::dot(Flat(reach), glm::dot(flatForward, flatForward) > 1e-6f ? glm::normalize(flatForward)
+                                                                             : glm::vec3(0.0f, 0.0f, 1.0f));
+        const glm::vec3 up(0.0f, reach.y, 0.0f);
+        if (glm::dot(way, flatForward) < TurningCosine * glm::length(flatForward)) {
+            const glm::vec3 wayRight(way.z, 0.0f, -way.x);
+            const glm::vec3 wayFrom = me.position + up + way * ahead;
+            const glm::vec3 wayDirections[3] = {way + 0.5f * wayRight, way, way - 0.5f * wayRight};
+            for (const glm::vec3& direction : wayDirections)
+                if (Meets(wayFrom, direction, length, QueueRayStartInside, blocker, distance))
+                    return true;
+        }
+
+        // Its own front, from its centre up to where the rays start: a body there (one it has been let
+        // out on top of, or come level with) is in its way. Of two whose centres stand inside each
+        // other's bodies, the one first in the order of way goes on and the other waits for it to move off.
+        if (ahead > 0.0f &&
+            Meets(me.position + up, way, ahead, platform::StartInside::Hits, blocker, distance)) {
+            if (distance > 0.0f || blocker < 0 ||
+                rows[static_cast<std::size_t>(blocker)].wayOrder < me.wayOrder)
+                return true;
+            blocker = GuestLookAhead::NoGuest;
+        }
+        return false;
+    }
+
+    /// Whether the guest held by `blocker` goes on past it: the first of two that hold each other, or
+    /// one kept waiting too long by a guest that heads elsewhere.
+    bool GivesWayNoLonger(std::int32_t blocker) const {
+        const GuestLookAhead::Row& other = rows[static_cast<std::size_t>(blocker)];
+        // Held by each other: the first in the order of way goes on, the other waits until it has passed.
+        if (self >= 0 && other.blocker == self &&
+            std::find(other.passing.begin(), other.passing.end(), self) == other.passing.end() &&
+            me.wayOrder < other.wayOrder)
+            return true;
+        // Guests bound for another entrance (or the exit) are not a line to wait in: after giving way to
+        // them a moment this one walks on past them.
+        return HeadsElsewhere(other, me) && me.heldByElsewhereFor >= GiveWaySeconds;
+    }
+
+    void Run() {
+        out.lastHitRay = me.lastHitRay;
+        out.lastBlocker = me.lastBlocker;
+        out.passing = me.passing;
+        out.nextPassing = me.nextPassing;
+
+        // The first in the line is held whatever its rays would meet, so it casts none.
+        bool held = me.firstInQueue;
+        std::int32_t blocker = GuestLookAhead::NoGuest;
+        if (!held && me.casts)
+            held = LookAhead(blocker);
+        // Giving way: two guests that hold each other, or one kept waiting by guests bound elsewhere,
+        // would otherwise stand for good; the one that goes on passes the other by until it is clear of
+        // it, and the next in its way too if that one also lets it go.
+        for (int pass = 0;
+             pass < GuestLookAhead::PassingCapacity && held && blocker >= 0 && GivesWayNoLonger(blocker);
+             ++pass) {
+            out.passing[static_cast<std::size_t>(out.nextPassing)] = blocker;
+            out.nextPassing =
+                static_cast<std::int8_t>((out.nextPassing + 1) % GuestLookAhead::PassingCapacity);
+            blocker = GuestLookAhead::NoGuest;
+            held = LookAhead(blocker);
+        }
+        out.held = held;
+        out.heldByElsewhere =
+            held && blocker >= 0 && HeadsElsewhere(rows[static_cast<std::size_t>(blocker)], me);
+        out.blocker = held ? blocker : GuestLookAhead::NoGuest;
+        // The body tried first next frame is the one that holds the guest now (Meets noted a body that
+        // is no guest itself).
+        if (!held || me.firstInQueue)
+            out.lastBlocker = {};
+        else if (blocker >= 0 && rows[static_cast<std::size_t>(blocker)].collider.IsValid())
+            out.lastBlocker = rows[static_cast<std::size_t>(blocker)].collider;
+        // A pass is over once the passed guest has left the park or is clear of this one.
+        for (std::int32_t& passed : out.passing) {
+            if (passed < 0 || static_cast<std::size_t>(passed) >= rowCount)
+                continue;
+            const GuestLookAhead::Row& other = rows[static_cast<std::size_t>(passed)];
+            const glm::vec3 apart = Flat(other.position - me.position);
+            if (!other.active || glm::dot(apart, apart) > PassedDistance * PassedDistance)
+                passed = GuestLookAhead::NoGuest;
+        }
+    }
+};
+
+}  // namespace
+
+GuestLookAhead::GuestLookAhead(platform::World& world)
+    : _colliders(&world.GetSystem<platform::Physics>().Colliders()) {
+    static_assert(PassingCapacity == Guest::PassingCapacity);
+}
+
+void GuestLookAhead::Add(Guest& guest) {
+    guest._lookSlot = static_cast<std::int32_t>(_guests.size());
+    _guests.push_back(&guest);
+}
+
+void GuestLookAhead::Remove(Guest& guest) {
+    const std::int32_t slot = guest._lookSlot;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= _guests.size() ||
+        _guests[static_cast<std::size_t>(slot)] != &guest)
+        return;
+    _guests[static_cast<std::size_t>(slot)] = nullptr;
+    _hasFreeSlots = true;
+    guest._lookSlot = NoGuest;
+    // Its body's entry stays: once that collider is gone no ray names it, and its slot's generation
+    // tells any new collider there apart.
+}
+
+Guest* GuestLookAhead::GuestAt(std::int32_t slot) const {
+    return slot >= 0 && static_cast<std::size_t>(slot) < _guests.size()
+               ? _guests[static_cast<std::size_t>(slot)]
+               : nullptr;
+}
+
+void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
+    row.active = guest._isActive;
+    row.goToExit = guest._isGoToExit;
+    row.canOff = guest._isCanOff;
+    row.firstInQueue = guest._isFirstInQueue;
+    row.currentIndex = guest._currentIndex;
+    const platform::Collider* collider = guest._own.collider;
+    row.collider = collider ? collider->Id() : platform::ColliderId{};
+    row.wayOrder = collider ? row.collider.Index : 0;
+    if (!row.active) {
+        row.casts = false;
+        row.blocker = NoGuest;
+        row.passing = {NoGuest, NoGuest, NoGuest, NoGuest};
+        return;  // no ray meets it and none is cast; a pass of it ends
+    }
+    auto slotOf = [](const Guest* other) { return other ? other->_lookSlot : NoGuest; };
+    row.blocker = slotOf(guest._blocker.Get());
+    for (int i = 0; i < PassingCapacity; ++i)
+        row.passing[static_cast<std::size_t>(i)] = slotOf(guest._passing[static_cast<std::size_t>(i)].Get());
+    row.nextPassing = static_cast<std::int8_t>(guest._nextPassing);
+    row.heldByElsewhereFor = guest._heldByElsewhereFor;
+    row.lastBlocker = guest._lastBlocker;
+    row.lastHitRay = static_cast<std::int8_t>(guest._lastHitRay);
+    row.rayDistance = guest._rayDistance;
+    row.layer = guest._layerGuest;
+
+    const platform::Transform& transform = guest.GetTransform();
+    // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side. Axes
+    // from the cached world matrices: a standing guest's are read, not recomposed up the tree.
+    const glm::mat4& body = transform.LocalToWorld();
+    row.position = glm::vec3(body[3]);
+    const platform::Transform* rayPoint = guest._own.rayPoint;
+    row.casts = rayPoint && guest._rayDistance > 0.0f && guest._physics;
+    if (rayPoint) {
+        const glm::mat4 origin =
+            guest._own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
+        row.from = glm::vec3(origin[3]);
+        row.forward = glm::normalize(glm::vec3(origin[2]));
+        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
+        row.directions[0] = row.forward - halfRight;
+        row.directions[1] = row.forward;
+        row.directions[2] = row.forward + halfRight;
+    }
+    row.hasCorner = false;
+    if (const platform::NavAgent* agent = guest._own.agent; agent && agent->Enabled()) {
+        const std::span<const glm::vec3> corners = agent->PathCorners();
+        if (corners.size() >= 2) {
+            row.corner = corners[1];
+            row.hasCorner = true;
+        }
+    }
+}
+
+bool GuestLookAhead::StillHolds(const Guest& guest, const Row& row) {
+    return guest._isActive == row.active && guest._isGoToExit == row.goToExit &&
+           guest._isCanOff == row.canOff && guest._isFirstInQueue == row.firstInQueue &&
+           guest._currentIndex == row.currentIndex && guest.GetTransform().Position() == row.position;
+}
+
+void GuestLookAhead::Look(const Row& me, std::int32_t self, const Row* rows, std::size_t rowCount,
+                          const std::vector<std::uint64_t>& guestOfCollider,
+                          const platform::PhysicsWorld& colliders, Answer& answer) {
+    Looker{me, self, rows, rowCount, guestOfCollider, colliders, answer}.Run();
+}
+
+void GuestLookAhead::Advance(platform::World& world) {
+    ++_frame;
+    _lookedAt = 0;
+    // Slots of guests gone since the last copy are taken back, the others keeping their order.
+    if (_hasFreeSlots) {
+        std::erase(_guests, nullptr);
+        for (std::size_t i = 0; i < _guests.size(); ++i) _guests[i]->_lookSlot = static_cast<std::int32_t>(i);
+        _hasFreeSlots = false;
+    }
+    _rowCount = _guests.size();
+    if (_rows.size() < _rowCount) {
+        _rows.resize(_rowCount);
+        _answers.resize(_rowCount);
+    }
+    if (_rowCount == 0)
+        return;
+
+    platform::JobSystem& jobs = world.GetSystem<platform::JobSystem>();
+    // The copy. A guest's world pose is read from its cache, which every guest whose collider the
+    // physics step synced has up to date; bringing a stale one up to date writes the cache (and its
+    // parent's), so those rows are left to the game thread.
+    std::vector<std::uint8_t>& staleMarks = _staleMarks;
+    staleMarks.assign(_rowCount, 0);
+    jobs.ParallelFor(_rowCount, GuestsPerChunk, [this](std::size_t begin, std::size_t end, int) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Guest& guest = *_guests[i];
+            const platform::Transform& transform = guest.GetTransform();
+            const platform::Transform* rayPoint = guest._own.rayPoint;
+            if (guest._isActive &&
+                (!transform.HasCurrentWorldPose() ||
+                 (rayPoint && !guest._own.rayPointIsChild && !rayPoint->HasCurrentWorldPose()))) {
+                _staleMarks[i] = 1;
+                continue;
+            }
+            CopyRow(guest, _rows[i]);
+        }
+    });
+    for (std::size_t i = 0; i < _rowCount; ++i)
+        if (staleMarks[i])
+            CopyRow(*_guests[i], _rows[i]);
+
+    // Which guest each body is.
+    for (std::size_t i = 0; i < _rowCount; ++i) {
+        const platform::ColliderId id = _rows[i].collider;
+        if (!id.IsValid())
+            continue;
+        if (id.Index >= _guestOfCollider.size())
+            _guestOfCollider.resize(std::max<std::size_t>(id.Index + 1, _guestOfCollider.size() * 2), 0);
+        _guestOfCollider[id.Index] =
+            (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(i);
+    }
+
+    // The answers, each in its guest's slot.
+    const std::uint64_t frame = _frame;
+    std::atomic<std::size_t> lookedAt{0};
+    jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
+        std::size_t looked = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Row& row = _rows[i];
+            Answer& answer = _answers[i];
+            if (!Wanted(row)) {
+                answer.frame = 0;
+                continue;
+            }
+            Look(row, static_cast<std::int32_t>(i), _rows.data(), _rowCount, _guestOfCollider, *_colliders,
+                 answer);
+            answer.frame = frame;
+            ++looked;
+        }
+        lookedAt.fetch_add(looked, std::memory_order_relaxed);
+    });
+    _lookedAt = lookedAt.load();
+}
+
+const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest, const Row*& row) {
+    const std::int32_t slot = guest._lookSlot;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < _rowCount) {
+        const Answer& answer = _answers[static_cast<std::size_t>(slot)];
+        const Row& copied = _rows[static_cast<std::size_t>(slot)];
+        if (answer.frame == _frame && StillHolds(guest, copied)) {
+            row = &copied;
+            return answer;
+        }
+    }
+    // Let into the park, put at the head of a line or sent on since the copy (or listed after it): its
+    // own row again, the others' as copied.
+    CopyRow(guest, _lateRow);
+    const std::int32_t self = slot >= 0 && static_cast<std::size_t>(slot) < _rowCount ? slot : Unlisted;
+    Look(_lateRow, self, _rows.data(), _rowCount, _guestOfCollider, *_colliders, _late);
+    _late.frame = _frame;
+    row = &_lateRow;
+    return _late;
+}
+
+std::uint64_t GuestLookAhead::AnswersHash() const {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const auto& value) {
+        unsigned char bytes[sizeof(value)];
+        std::memcpy(bytes, &value, sizeof(value));
+        for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    };
+    for (std::size_t i = 0; i < _rowCount; ++i) {
+        const Answer& a = _answers[i];
+        if (a.frame != _frame)
+            continue;
+        add(i);
+        add(a.held);
+        add(a.heldByElsewhere);
+        add(a.lastHitRay);
+        add(a.nextPassing);
+        add(a.blocker);
+        add(a.lastBlocker.Index);
+        add(a.lastBlocker.Generation);
+        for (std::int32_t passed : a.passing) add(passed);
+    }
+    return hash;
+}
+
+}  // namespace game

@@ -1,0 +1,162 @@
+#pragma once
+// The guests' queue look-ahead for a whole frame, as one pure pass. At the start of the frame (after the
+// physics step has brought the colliders to where everything stood) it copies what the look-ahead reads
+// of every guest into flat rows, then works out every walking guest's answer from those rows and the
+// colliders alone: whether a body in front holds it, which guest that is, whom it gives way to and walks
+// past. That work runs on the job system's workers, each guest's answer in its own slot, so the answers
+// are the same for any number of workers. Each guest takes its answer in its own frame tick, on the game
+// thread and in tick order, and applies it (Guest::TryQueue).
+//
+// A guest reads the others as they stood at the frame's start, so it may see last frame's decision of
+// a guest ticked before it. A guest whose own state changed between the copy and its tick (let into the
+// park, put at the head of a line, sent elsewhere) works its answer out again in its tick, against the
+// same rows.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/FrameSystem.h"
+#include "platform/physics/ColliderId.h"
+#include "platform/physics/LayerMask.h"
+
+namespace platform {
+class PhysicsWorld;
+class World;
+}  // namespace platform
+
+namespace game {
+
+class Guest;
+
+class GuestLookAhead : public platform::FrameSystem {
+public:
+    /// After the physics service, which syncs the colliders in the same slot (it is made first: a guest
+    /// takes the physics service before this one).
+    static constexpr platform::FrameSlot Slot = platform::FrameSlot::AfterPhysics;
+
+    /// A guest slot that names no guest.
+    static constexpr std::int32_t NoGuest = -1;
+    /// The slot of a guest let into the list after this frame's copy: it has no row and no other
+    /// row can name it.
+    static constexpr std::int32_t Unlisted = -2;
+    static constexpr int PassingCapacity = 4;
+    using Passing = std::array<std::int32_t, PassingCapacity>;
+
+    /// What the look-ahead reads of one guest, as of the frame's start.
+    struct Row {
+        // Read of the guest itself.
+        /// Origin of the queue rays and their three directions (left, straight on, right). [Units: m, world]
+        glm::vec3 from{0.0f};
+        float rayDistance = 0.0f;
+        glm::vec3 directions[3] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
+        /// The rays' forward direction (unit length).
+        glm::vec3 forward{0.0f};
+        /// The next corner of the guest's path, while its agent has one (hasCorner).
+        glm::vec3 corner{0.0f};
+        platform::LayerMask layer = 0;
+        platform::ColliderId lastBlocker;
+        /// How long guests bound elsewhere have held it. [Units: s of game time]
+        float heldByElsewhereFor = 0.0f;
+        std::int8_t lastHitRay = 0;
+        std::int8_t nextPassing = 0;
+        bool hasCorner = false;
+        /// Casts queue rays at all (has a ray point and a ray length).
+        bool casts = false;
+        // Read of it by the others too.
+        bool active = false;
+        bool goToExit = false;
+        bool canOff = false;
+        bool firstInQueue = false;
+        std::int32_t currentIndex = 0;
+        /// Its order of way (the slot of its collider).
+        std::uint32_t wayOrder = 0;
+        /// The guest whose body held it at its last queue check.
+        std::int32_t blocker = NoGuest;
+        Passing passing{NoGuest, NoGuest, NoGuest, NoGuest};
+        /// Its own body. [Units: m, world]
+        platform::ColliderId collider;
+        glm::vec3 position{0.0f};
+    };
+
+    /// One guest's answer.
+    struct Answer {
+        /// The copy it was worked out from (0: none).
+        std::uint64_t frame = 0;
+        /// Held in its place (it stands): a body in its way, or the head of its line.
+        bool held = false;
+        /// Held by a guest bound elsewhere than itself.
+        bool heldByElsewhere = false;
+        std::int8_t lastHitRay = 0;
+        std::int8_t nextPassing = 0;
+        /// The guest that holds it (NoGuest: none, or a body that is no guest).
+        std::int32_t blocker = NoGuest;
+        /// The body tried first next frame.
+        platform::ColliderId lastBlocker;
+        /// Whom it walks past after this frame (given way to now, or still near).
+        Passing passing{NoGuest, NoGuest, NoGuest, NoGuest};
+    };
+
+    explicit GuestLookAhead(platform::World& world);
+    GuestLookAhead(const GuestLookAhead&) = delete;
+    GuestLookAhead& operator=(const GuestLookAhead&) = delete;
+
+    /// Lists a guest (at its creation) and takes it off (at its destruction). Its slot stays free
+    /// until the next frame's copy, so the slots of this frame's rows keep naming the same guests.
+    void Add(Guest& guest);
+    void Remove(Guest& guest);
+
+    /// The copy, then every answer on the workers.
+    void Advance(platform::World& world) override;
+
+    /// Counts the copies taken. [Limit: >= 0]
+    std::uint64_t Frame() const { return _frame; }
+    /// Guests whose answer this frame's pass worked out. [Limit: >= 0]
+    std::size_t LookedAt() const { return _lookedAt; }
+    /// Rows of this frame's copy (the guests listed at its time).
+    std::size_t RowCount() const { return _rowCount; }
+
+    /// The guest in `slot`, nullptr for NoGuest, Unlisted, or one gone since the copy.
+    Guest* GuestAt(std::int32_t slot) const;
+    /// `guest`'s answer for this frame, worked out in the pass or, when its own state has changed since
+    /// the copy, now; `row` is then the row it was worked out from. Game thread only.
+    const Answer& AnswerFor(Guest& guest, const Row*& row);
+    /// Of an answer: a hash of every answer of this frame's pass, to compare runs. [Limit: any]
+    std::uint64_t AnswersHash() const;
+
+    /// Copies one guest's row, as the pass does (for a guest whose own state changed since).
+    static void CopyRow(const Guest& guest, Row& row);
+    /// The look-ahead of the guest of `row`, in slot `self` (Unlisted: none), against the frame's rows
+    /// and the colliders. Pure: reads only them, writes only `answer`.
+    static void Look(const Row& me, std::int32_t self, const Row* rows, std::size_t rowCount,
+                     const std::vector<std::uint64_t>& guestOfCollider,
+                     const platform::PhysicsWorld& colliders, Answer& answer);
+
+private:
+    /// Whether the row's guest needs an answer this frame (active, walking into the park, listed).
+    static bool Wanted(const Row& row) { return row.active && !row.goToExit; }
+    /// The row's own state still holds at the guest's tick.
+    static bool StillHolds(const Guest& guest, const Row& row);
+
+    const platform::PhysicsWorld* _colliders = nullptr;
+    /// Listed guests by slot (nullptr: a free slot, taken back at the next copy).
+    std::vector<Guest*> _guests;
+    bool _hasFreeSlots = false;
+    std::vector<Row> _rows;
+    std::vector<Answer> _answers;
+    std::size_t _rowCount = 0;
+    /// By collider slot: the generation of the guest collider in it (high half) and the guest's slot
+    /// (low half); 0 for none. A flat table, so a ray's hit names its guest without a type lookup.
+    std::vector<std::uint64_t> _guestOfCollider;
+    /// Rows the workers left to the game thread (1): their world pose was not up to date.
+    std::vector<std::uint8_t> _staleMarks;
+    std::uint64_t _frame = 0;
+    std::size_t _lookedAt = 0;
+    /// The answer of a guest worked out again in its tick, and the row it read.
+    Answer _late;
+    Row _lateRow;
+};
+
+}  // namespace game
