@@ -117,16 +117,18 @@ double Median(std::vector<double> values) {
 // and guests whose paths cross it re-plan in the one after. excess_ms: the worst of the three less the
 // median, the hitch a player would see. range(1) = 1 paces the frames at 60 per second as the window
 // does; 0 plays them back to back (as the headless game does), so the swap may wait for the build.
-// range(2): threads of the crowd's pure work. Each iteration is a fresh park; counters are medians over
-// the iterations (the time shown is the worst frame's).
+// range(2): threads of the crowd's pure work; range(3): threads the surface's tiles are built on. Each
+// iteration is a fresh park; counters are medians over the iterations (the time shown is the worst frame's).
 void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
     const int threads = static_cast<int>(state.range(2));
+    const int buildThreads = static_cast<int>(state.range(3));
     const int rides = RideCount();
-    std::vector<double> crowd, purchase, next, after, excess, wait, apply, tiles;
+    std::vector<double> crowd, purchase, next, after, excess, wait, apply, build, tiles;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
+        park.session->World().GetSystem<platform::NavWorld>().SetBuildThreads(buildThreads);
         park.StartGame();
         park.SpreadCrowd();
         park.Play(600);
@@ -151,6 +153,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         excess.push_back(worst - median);
         wait.push_back(swap.WaitMs);
         apply.push_back(swap.ApplyMs);
+        build.push_back(swap.BuildMs);
         tiles.push_back(swap.Tiles);
     }
     state.counters["crowd_ms"] = Median(crowd);
@@ -161,15 +164,21 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["excess_worst_ms"] = *std::max_element(excess.begin(), excess.end());
     state.counters["swap_wait_ms"] = Median(wait);
     state.counters["swap_apply_ms"] = Median(apply);
+    state.counters["build_ms"] = Median(build);
     state.counters["tiles"] = Median(tiles);
 }
 BENCHMARK(BM_PurchaseFrameInCrowd)
-    ->ArgNames({"guests", "paced", "threads"})
-    ->Args({1000, 1, 1})
-    ->Args({5000, 1, 1})
-    ->Args({1000, 0, 1})
-    ->Args({5000, 0, 1})
-    ->Args({5000, 1, 4})
+    ->ArgNames({"guests", "paced", "threads", "build_threads"})
+    ->Args({1000, 1, 1, 4})
+    ->Args({5000, 1, 1, 4})
+    ->Args({1000, 0, 1, 4})
+    ->Args({5000, 0, 1, 4})
+    ->Args({5000, 1, 4, 4})
+    ->Args({5000, 0, 4, 4})
+    // The build's tiles one after another on its thread, for comparison.
+    ->Args({1000, 0, 1, 1})
+    ->Args({5000, 0, 1, 1})
+    ->Args({5000, 0, 4, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

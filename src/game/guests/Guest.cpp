@@ -75,8 +75,6 @@ void Guest::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_ragdollGuest);
     r.Remap(_currentSadParticle);
     r.Remap(_currentHappyParticle);
-    r.Remap(_blocker);
-    for (platform::Ref<Guest>& passed : _passing) r.Remap(passed);
     TakeOwnParts();
 }
 
@@ -104,6 +102,7 @@ void Guest::OnCreate() {
     _physics = &GetWorld().GetSystem<platform::Physics>();
     _trailShown = _trail && _trail->ActiveSelf();
     TakeOwnParts();
+    _queue = QueueState{};  // a copy's queue state is not its own
     _lookSlot = -1;
     _lookAhead = &GetWorld().GetSystem<GuestLookAhead>();
     _lookAhead->Add(*this);
@@ -127,8 +126,10 @@ void Guest::Activate() {
     _isCanOff = false;
 
     SetShown(_view.Get(), true);
-    if (platform::Collider* collider = _collider.Get())
+    if (platform::Collider* collider = _collider.Get()) {
         collider->SetEnabled(true);
+        _queue.body = collider->Id();  // named once enabled
+    }
 
     AmusementPark* park = AmusementPark::Instance;
     platform::NavAgent* agent = _agent.Get();
@@ -217,21 +218,19 @@ void Guest::TryQueue() {
     // passes the other by until it is clear of it.
     bool held = _isFirstInQueue;
     if (_lookAhead) {
-        const GuestLookAhead::Row* row = nullptr;
-        const GuestLookAhead::Answer& answer = _lookAhead->AnswerFor(*this, row);
+        const GuestLookAhead::Answer& answer = _lookAhead->AnswerFor(*this);
         held = answer.held;
-        for (std::size_t i = 0; i < _passing.size(); ++i)
-            if (answer.passing[i] != row->passing[i])
-                _passing[i] = platform::Ref<Guest>(_lookAhead->GuestAt(answer.passing[i]));
-        _nextPassing = answer.nextPassing;
         if (answer.heldByElsewhere)
-            _heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
+            _queue.heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
         else
-            _heldByElsewhereFor = 0.0f;
-        if (answer.blocker != row->blocker)
-            _blocker = platform::Ref<Guest>(_lookAhead->GuestAt(answer.blocker));
-        _lastBlocker = answer.lastBlocker;
-        _lastHitRay = answer.lastHitRay;
+            _queue.heldByElsewhereFor = 0.0f;
+        _queue.blocker = answer.blocker;
+        _queue.passing = answer.passing;
+        _queue.nextPassing = answer.nextPassing;
+        _queue.lastBlocker = answer.lastBlocker;
+        _queue.lastHitRay = answer.lastHitRay;
+        if (!_queue.body.IsValid() && _own.collider)
+            _queue.body = _own.collider->Id();  // let in while its object was off: named only since
     }
 
     AmusementPark* park = AmusementPark::Instance;

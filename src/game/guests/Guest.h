@@ -204,6 +204,29 @@ private:
     bool _isActive = false;
     bool _isFirstInQueue = false;
     bool _isWait = false;
+    /// What the queue check keeps from frame to frame, next to the flags above: the frame's look-ahead
+    /// copies both for every guest. Guests are named by their slot in the look-ahead (GuestLookAhead),
+    /// which reads as none once the guest is gone.
+    static constexpr int PassingCapacity = 4;
+    struct QueueState {
+        /// The guest whose body held this one at its latest queue check.
+        std::int32_t blocker = -1;
+        /// The guests this one walks past (through, if need be), not held by them until it is clear of
+        /// them.
+        std::array<std::int32_t, PassingCapacity> passing{-1, -1, -1, -1};
+        /// Where the next pass goes once all are taken (the oldest is dropped). [Limit: 0..PassingCapacity-1]
+        std::int8_t nextPassing = 0;
+        /// The queue ray that hit last (0-2 straight on, 3-5 along its way, 6 its own front); tried first,
+        /// since a held guest's blocker is usually still there. [Limit: 0..6]
+        std::int8_t lastHitRay = 0;
+        /// How long guests bound elsewhere have held this one without a break. [Units: s of game time]
+        float heldByElsewhereFor = 0.0f;
+        /// The body that ray met: tested alone before any grid walk, which a hit then spares.
+        platform::ColliderId lastBlocker;
+        /// The guest's own body, as its collider names it since the guest was last let into the park.
+        platform::ColliderId body;
+    };
+    QueueState _queue;
     platform::RoutineHandle _waitExit;
     /// Copied from the level record with the level; nothing reads it.
     int _price = 0;
@@ -228,11 +251,6 @@ private:
     std::int32_t _lookSlot = -1;
     /// What the trail was last set to, so the late tick reaches the trail object only to change it.
     bool _trailShown = false;
-    /// The queue ray that hit last; tried first, since a held guest's blocker is usually still there.
-    /// [Limit: 0..2]
-    int _lastHitRay = 0;
-    /// The guest that ray met: tested alone before any grid walk, which a hit then spares.
-    platform::ColliderId _lastBlocker;
     /// The guest's own parts, straight: they are components and children of its own object, made and
     /// destroyed with it, so the frame tick reaches them without a handle lookup.
     struct OwnParts {
@@ -255,16 +273,6 @@ private:
     glm::vec3 _facedFrom{0.0f};
     glm::vec3 _facedTarget{0.0f};
     glm::quat _facedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-    /// The guest whose body held this one at its latest queue check.
-    platform::Ref<Guest> _blocker;
-    /// How long guests bound elsewhere have held this one without a break. [Units: s of game time]
-    float _heldByElsewhereFor = 0.0f;
-    /// The guests this one walks past (through, if need be), not held by them until it is clear of them.
-    static constexpr int PassingCapacity = 4;
-    std::array<platform::Ref<Guest>, PassingCapacity> _passing;
-    /// Where the next pass goes once all are taken (the oldest is dropped). [Limit: 0..PassingCapacity-1]
-    int _nextPassing = 0;
 
     /// The spot the guest has stayed near since _stillSince. [Units: m, world; s of game time]
     glm::vec3 _stillAt{0.0f};

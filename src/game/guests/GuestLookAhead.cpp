@@ -62,7 +62,10 @@ struct Looker {
             return GuestLookAhead::NoGuest;
         const std::uint64_t entry = guestOfCollider[id.Index];
         const std::uint64_t slot = entry & 0xffffffffu;
-        if (entry == 0 || static_cast<std::uint32_t>(entry >> 32) != id.Generation || slot >= rowCount)
+        // An entry left from an earlier copy (a guest gone, or its slot moved) names a guest only if
+        // that guest's row still has the body.
+        if (entry == 0 || static_cast<std::uint32_t>(entry >> 32) != id.Generation || slot >= rowCount ||
+            rows[slot].collider != id)
             return GuestLookAhead::NoGuest;
         return static_cast<std::int32_t>(slot);
     }
@@ -100,19 +103,95 @@ struct Looker {
         return true;
     }
 
+    /// The rays of one look: three straight on (left, middle, right), three along the way the guest
+    /// walks while it still turns towards it, and its own front. [Units: m, world]
+    struct Rays {
+        glm::vec3 way{0.0f};
+        glm::vec3 wayFrom{0.0f};
+        glm::vec3 wayDirections[3];
+        bool turning = false;
+        glm::vec3 frontFrom{0.0f};
+        /// Length of the front ray: from the centre up to where the rays start (0: none).
+        float ahead = 0.0f;
+    };
+    /// Ray numbers, as the one that hit last is kept: 0-2 straight on, 3-5 along the way, 6 the front.
+    static constexpr int FirstWayRay = 3;
+    static constexpr int FrontRay = 6;
+
+    Rays Aim() const {
+        Rays rays;
+        // The way the guest walks: towards the next corner of its path. Turning towards it (just let out
+        // of a ride facing elsewhere, or round a corner) its body already walks that way while its rays
+        // still look aside, so it looks that way too and never walks into the guest in front.
+        const glm::vec3 flatForward = Flat(me.forward);
+        rays.way = flatForward;
+        if (me.hasCorner) {
+            const glm::vec3 towards = Flat(me.corner - me.position);
+            if (glm::dot(towards, towards) > 1e-6f)
+                rays.way = glm::normalize(towards);
+        }
+        const glm::vec3 reach = me.from - me.position;
+        rays.ahead =
+            glm::dot(Flat(reach), glm::dot(flatForward, flatForward) > 1e-6f ? glm::normalize(flatForward)
+                                                                             : glm::vec3(0.0f, 0.0f, 1.0f));
+        const glm::vec3 up(0.0f, reach.y, 0.0f);
+        rays.turning = glm::dot(rays.way, flatForward) < TurningCosine * glm::length(flatForward);
+        if (rays.turning) {
+            const glm::vec3 way = rays.way;
+            const glm::vec3 wayRight(way.z, 0.0f, -way.x);
+            rays.wayFrom = me.position + up + way * rays.ahead;
+            rays.wayDirections[0] = way + 0.5f * wayRight;
+            rays.wayDirections[1] = way;
+            rays.wayDirections[2] = way - 0.5f * wayRight;
+        }
+        rays.frontFrom = me.position + up;
+        return rays;
+    }
+
+    /// Whether the front ray's body `blocker`, met at `distance`, holds the guest. Of two whose centres
+    /// stand inside each other's bodies, the one first in the order of way goes on and the other waits
+    /// for it to move off.
+    bool FrontHolds(std::int32_t blocker, bool startsInside) const {
+        return !startsInside || blocker < 0 || rows[static_cast<std::size_t>(blocker)].wayOrder < me.wayOrder;
+    }
+
+    /// Whether ray `ray` meets the body met last, alone (no grid walk). The front ray holds only by
+    /// FrontHolds' rule.
+    bool LastStillMeets(const Rays& rays, int ray, std::int32_t last) const {
+        const float length = me.rayDistance;
+        if (ray < FirstWayRay)
+            return colliders.RayHits(out.lastBlocker, me.from, me.directions[ray], length, me.layer,
+                                     QueueRayStartInside);
+        if (ray < FrontRay)
+            return rays.turning &&
+                   colliders.RayHits(out.lastBlocker, rays.wayFrom, rays.wayDirections[ray - FirstWayRay],
+                                     length, me.layer, QueueRayStartInside);
+        if (!(rays.ahead > 0.0f) || !colliders.RayHits(out.lastBlocker, rays.frontFrom, rays.way, rays.ahead,
+                                                       me.layer, platform::StartInside::Hits))
+            return false;
+        // It met the body; from outside it, that same ray passing by a body it starts in meets it too.
+        const bool startsInside = !colliders.RayHits(out.lastBlocker, rays.frontFrom, rays.way, rays.ahead,
+                                                     me.layer, platform::StartInside::Ignored);
+        return FrontHolds(last, startsInside);
+    }
+
     /// Whether a body in front holds the guest: the three rays (also along the way it walks while it
     /// still turns towards it), then its own front. `blocker`: the guest met, NoGuest for another body.
     bool LookAhead(std::int32_t& blocker) {
         const float length = me.rayDistance;
+        const Rays rays = Aim();
         // Whether any ray hits is all that counts, so the body met last is tried first (a held guest's
-        // blocker is usually still there), then the ray that hit last.
+        // blocker is usually still there): by the ray that met it, then the three straight on.
         if (out.lastBlocker.IsValid()) {
             const std::int32_t last = GuestOf(out.lastBlocker);
             if (!IsPassing(last)) {
-                for (int i = 0; i < 3; ++i) {
-                    const int ray = (out.lastHitRay + i) % 3;
-                    if (colliders.RayHits(out.lastBlocker, me.from, me.directions[ray], length, me.layer,
-                                          QueueRayStartInside)) {
+                const int lastRay = out.lastHitRay;
+                if (LastStillMeets(rays, lastRay, last)) {
+                    blocker = last;
+                    return true;
+                }
+                for (int ray = 0; ray < FirstWayRay; ++ray) {
+                    if (ray != lastRay && LastStillMeets(rays, ray, last)) {
                         out.lastHitRay = static_cast<std::int8_t>(ray);
                         blocker = last;
                         return true;
@@ -121,46 +200,37 @@ struct Looker {
             }
         }
         float distance = 0.0f;
+        const int first = out.lastHitRay < FirstWayRay ? out.lastHitRay : 0;
         for (int i = 0; i < 3; ++i) {
-            const int ray = (out.lastHitRay + i) % 3;
+            const int ray = (first + i) % 3;
             if (Meets(me.from, me.directions[ray], length, QueueRayStartInside, blocker, distance)) {
                 out.lastHitRay = static_cast<std::int8_t>(ray);
                 return true;
             }
         }
-
-        // The way the guest walks: towards the next corner of its path. Turning towards it (just let out
-        // of a ride facing elsewhere, or round a corner) its body already walks that way while its rays
-        // still look aside, so it looks that way too and never walks into the guest in front.
-        const glm::vec3 flatForward = Flat(me.forward);
-        glm::vec3 way = flatForward;
-        if (me.hasCorner) {
-            const glm::vec3 towards = Flat(me.corner - me.position);
-            if (glm::dot(towards, towards) > 1e-6f)
-                way = glm::normalize(towards);
-        }
-        const glm::vec3 reach = me.from - me.position;
-        const float ahead =
-            glm::dot(Flat(reach), glm::dot(flatForward, flatForward) > 1e-6f ? glm::normalize(flatForward)
-                                                                             : glm::vec3(0.0f, 0.0f, 1.0f));
-        const glm::vec3 up(0.0f, reach.y, 0.0f);
-        if (glm::dot(way, flatForward) < TurningCosine * glm::length(flatForward)) {
-            const glm::vec3 wayRight(way.z, 0.0f, -way.x);
-            const glm::vec3 wayFrom = me.position + up + way * ahead;
-            const glm::vec3 wayDirections[3] = {way + 0.5f * wayRight, way, way - 0.5f * wayRight};
-            for (const glm::vec3& direction : wayDirections)
-                if (Meets(wayFrom, direction, length, QueueRayStartInside, blocker, distance))
+        if (rays.turning) {
+            for (int i = 0; i < 3; ++i) {
+                if (Meets(rays.wayFrom, rays.wayDirections[i], length, QueueRayStartInside, blocker,
+                          distance)) {
+                    out.lastHitRay = static_cast<std::int8_t>(FirstWayRay + i);
                     return true;
+                }
+            }
         }
-
         // Its own front, from its centre up to where the rays start: a body there (one it has been let
-        // out on top of, or come level with) is in its way. Of two whose centres stand inside each
-        // other's bodies, the one first in the order of way goes on and the other waits for it to move off.
-        if (ahead > 0.0f &&
-            Meets(me.position + up, way, ahead, platform::StartInside::Hits, blocker, distance)) {
-            if (distance > 0.0f || blocker < 0 ||
-                rows[static_cast<std::size_t>(blocker)].wayOrder < me.wayOrder)
+        // out on top of, or come level with) is in its way.
+        if (rays.ahead > 0.0f &&
+            Meets(rays.frontFrom, rays.way, rays.ahead, platform::StartInside::Hits, blocker, distance)) {
+            if (FrontHolds(blocker, !(distance > 0.0f))) {
+                out.lastHitRay = static_cast<std::int8_t>(FrontRay);
                 return true;
+            }
+            // The body it stands in lets it go on; one entered further along its front still holds it.
+            if (Meets(rays.frontFrom, rays.way, rays.ahead, platform::StartInside::Ignored, blocker,
+                      distance)) {
+                out.lastHitRay = static_cast<std::int8_t>(FrontRay);
+                return true;
+            }
             blocker = GuestLookAhead::NoGuest;
         }
         return false;
@@ -261,23 +331,24 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     row.canOff = guest._isCanOff;
     row.firstInQueue = guest._isFirstInQueue;
     row.currentIndex = guest._currentIndex;
-    const platform::Collider* collider = guest._own.collider;
-    row.collider = collider ? collider->Id() : platform::ColliderId{};
-    row.wayOrder = collider ? row.collider.Index : 0;
     if (!row.active) {
         row.casts = false;
+        row.collider = {};
+        row.wayOrder = 0;
         row.blocker = NoGuest;
         row.passing = {NoGuest, NoGuest, NoGuest, NoGuest};
-        return;  // no ray meets it and none is cast; a pass of it ends
+        return;  // its body is off: no ray meets it and it casts none; a pass of it ends
     }
-    auto slotOf = [](const Guest* other) { return other ? other->_lookSlot : NoGuest; };
-    row.blocker = slotOf(guest._blocker.Get());
-    for (int i = 0; i < PassingCapacity; ++i)
-        row.passing[static_cast<std::size_t>(i)] = slotOf(guest._passing[static_cast<std::size_t>(i)].Get());
-    row.nextPassing = static_cast<std::int8_t>(guest._nextPassing);
-    row.heldByElsewhereFor = guest._heldByElsewhereFor;
-    row.lastBlocker = guest._lastBlocker;
-    row.lastHitRay = static_cast<std::int8_t>(guest._lastHitRay);
+    const Guest::QueueState& queue = guest._queue;
+    const platform::Collider* collider = guest._own.collider;
+    row.collider = queue.body.IsValid() ? queue.body : collider ? collider->Id() : platform::ColliderId{};
+    row.wayOrder = row.collider.Index;
+    row.blocker = queue.blocker;
+    row.passing = queue.passing;
+    row.nextPassing = queue.nextPassing;
+    row.heldByElsewhereFor = queue.heldByElsewhereFor;
+    row.lastBlocker = queue.lastBlocker;
+    row.lastHitRay = queue.lastHitRay;
     row.rayDistance = guest._rayDistance;
     row.layer = guest._layerGuest;
 
@@ -323,10 +394,29 @@ void GuestLookAhead::Look(const Row& me, std::int32_t self, const Row* rows, std
 void GuestLookAhead::Advance(platform::World& world) {
     ++_frame;
     _lookedAt = 0;
-    // Slots of guests gone since the last copy are taken back, the others keeping their order.
+    // Slots of guests gone since the last copy are taken back, the others keeping their order, and
+    // the slots the guests keep of each other follow (a gone one reads as none).
     if (_hasFreeSlots) {
-        std::erase(_guests, nullptr);
-        for (std::size_t i = 0; i < _guests.size(); ++i) _guests[i]->_lookSlot = static_cast<std::int32_t>(i);
+        _slotMoves.assign(_guests.size(), NoGuest);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _guests.size(); ++i) {
+            if (!_guests[i])
+                continue;
+            _slotMoves[i] = static_cast<std::int32_t>(kept);
+            _guests[kept++] = _guests[i];
+        }
+        _guests.resize(kept);
+        auto moved = [this](std::int32_t slot) {
+            return slot >= 0 && static_cast<std::size_t>(slot) < _slotMoves.size()
+                       ? _slotMoves[static_cast<std::size_t>(slot)]
+                       : NoGuest;
+        };
+        for (std::size_t i = 0; i < _guests.size(); ++i) {
+            Guest& guest = *_guests[i];
+            guest._lookSlot = static_cast<std::int32_t>(i);
+            guest._queue.blocker = moved(guest._queue.blocker);
+            for (std::int32_t& passed : guest._queue.passing) passed = moved(passed);
+        }
         _hasFreeSlots = false;
     }
     _rowCount = _guests.size();
@@ -394,23 +484,19 @@ void GuestLookAhead::Advance(platform::World& world) {
     _lookedAt = lookedAt.load();
 }
 
-const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest, const Row*& row) {
+const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest) {
     const std::int32_t slot = guest._lookSlot;
-    if (slot >= 0 && static_cast<std::size_t>(slot) < _rowCount) {
+    const bool listed = slot >= 0 && static_cast<std::size_t>(slot) < _rowCount;
+    if (listed) {
         const Answer& answer = _answers[static_cast<std::size_t>(slot)];
-        const Row& copied = _rows[static_cast<std::size_t>(slot)];
-        if (answer.frame == _frame && StillHolds(guest, copied)) {
-            row = &copied;
+        if (answer.frame == _frame && StillHolds(guest, _rows[static_cast<std::size_t>(slot)]))
             return answer;
-        }
     }
     // Let into the park, put at the head of a line or sent on since the copy (or listed after it): its
     // own row again, the others' as copied.
     CopyRow(guest, _lateRow);
-    const std::int32_t self = slot >= 0 && static_cast<std::size_t>(slot) < _rowCount ? slot : Unlisted;
-    Look(_lateRow, self, _rows.data(), _rowCount, _guestOfCollider, *_colliders, _late);
+    Look(_lateRow, listed ? slot : Unlisted, _rows.data(), _rowCount, _guestOfCollider, *_colliders, _late);
     _late.frame = _frame;
-    row = &_lateRow;
     return _late;
 }
 

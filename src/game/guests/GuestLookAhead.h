@@ -120,9 +120,16 @@ public:
 
     /// The guest in `slot`, nullptr for NoGuest, Unlisted, or one gone since the copy.
     Guest* GuestAt(std::int32_t slot) const;
+    /// This frame's row and pass answer of `slot`. [Limit: slot < RowCount()]
+    const Row& RowAt(std::size_t slot) const { return _rows[slot]; }
+    const Answer& AnswerAt(std::size_t slot) const { return _answers[slot]; }
+    /// Works out the answer of `row`, in slot `self`, again against this frame's rows and colliders.
+    void LookAgain(const Row& row, std::int32_t self, Answer& answer) const {
+        Look(row, self, _rows.data(), _rowCount, _guestOfCollider, *_colliders, answer);
+    }
     /// `guest`'s answer for this frame, worked out in the pass or, when its own state has changed since
-    /// the copy, now; `row` is then the row it was worked out from. Game thread only.
-    const Answer& AnswerFor(Guest& guest, const Row*& row);
+    /// the copy, now. Game thread only.
+    const Answer& AnswerFor(Guest& guest);
     /// Of an answer: a hash of every answer of this frame's pass, to compare runs. [Limit: any]
     std::uint64_t AnswersHash() const;
 
@@ -144,6 +151,8 @@ private:
     /// Listed guests by slot (nullptr: a free slot, taken back at the next copy).
     std::vector<Guest*> _guests;
     bool _hasFreeSlots = false;
+    /// Where each slot goes as the free ones are taken back (NoGuest: gone).
+    std::vector<std::int32_t> _slotMoves;
     std::vector<Row> _rows;
     std::vector<Answer> _answers;
     std::size_t _rowCount = 0;

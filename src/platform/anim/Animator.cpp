@@ -17,8 +17,7 @@ constexpr int kMaxTransitionsPerFrame = 8;
 // A very short looping clip at a high speed could pass thousands of rounds in one frame; only the last
 // rounds fire their events then.
 constexpr long long kMaxLoopsPerFrame = 64;
-// State time is a sum of frame deltas; an exit time of exactly 1 must still be reached at the clip's end.
-constexpr double kSlack = 1e-9;
+constexpr double kSlack = AnimatorSystem::kSlack;
 
 bool Lost(const Ref<Trackable>& ref) {
     return ref.WasSet() && ref.IsEmpty();
@@ -31,13 +30,15 @@ Animator::Animator(std::shared_ptr<const AnimatorGraph> graph) {
 
 Animator::Animator(const Animator& other)
     : Component(other),
+      _triggerBits(other._triggerBits),
+      _triggerCount(other._triggerCount),
+      _fresh(other._fresh),
+      _state(other._state),
+      _time(other.StateTime()),
+      _speed(other._speed),
       _graph(other._graph),
       _floats(other._floats),
-      _triggers(other._triggers),
-      _state(other._state),
-      _time(other._time),
-      _fresh(other._fresh),
-      _speed(other._speed),
+      _moreTriggers(other._moreTriggers),
       _cullView(other._cullView),
       _cullRadius(other._cullRadius) {
     if (_graph) {
@@ -48,9 +49,12 @@ Animator::Animator(const Animator& other)
 }
 
 void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
+    Unsettle();
     _graph = std::move(graph);
     _floats.clear();
-    _triggers.clear();
+    _triggerBits = 0;
+    _triggerCount = 0;
+    _moreTriggers.clear();
     _bindings.clear();
     _bindingRefs.clear();
     _bound.clear();
@@ -58,7 +62,9 @@ void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
     if (!_graph)
         return;
     for (const FloatParameter& f : _graph->Floats()) _floats.push_back(f.defaultValue);
-    _triggers.assign(_graph->Triggers().size(), 0);
+    _triggerCount = static_cast<int>(_graph->Triggers().size());
+    if (_triggerCount > kInlineTriggers)
+        _moreTriggers.assign(static_cast<std::size_t>(_triggerCount - kInlineTriggers), 0);
     _bindings.resize(_graph->Clips().size());
     _bindingRefs.resize(_graph->Clips().size());
     _bound.assign(_graph->Clips().size(), 0);
@@ -70,45 +76,57 @@ void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
 // Parameters and states.
 // ---------------------------------------------------------------------------------------------
 void Animator::SetTrigger(std::string_view name) {
-    if (!_graph)
-        return;
-    if (int i = _graph->FindTrigger(name); i >= 0)
-        _triggers[i] = 1;
+    if (_graph)
+        SetTrigger(_graph->FindTrigger(name));
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (!_graph)
-        return;
-    if (int i = _graph->FindTrigger(name); i >= 0)
-        _triggers[i] = 0;
+    if (_graph)
+        ResetTrigger(_graph->FindTrigger(name));
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
     if (!_graph)
         return false;
     const int i = _graph->FindTrigger(name);
-    return i >= 0 && _triggers[i] != 0;
+    return i >= 0 && TriggerOn(i);
 }
 
 int Animator::TriggerIndex(std::string_view name) const {
     return _graph ? _graph->FindTrigger(name) : -1;
 }
 
+// A crowd sets the trigger of its figure's current state every frame; one already set changes nothing,
+// so a settled figure stays settled.
 void Animator::SetTrigger(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < _triggers.size())
-        _triggers[index] = 1;
+    if (index >= 0 && index < _triggerCount && !TriggerOn(index)) {
+        Unsettle();
+        SetTriggerOn(index, true);
+    }
 }
 
+// Clearing a trigger cannot make a transition hold, so a settled animator stays settled.
 void Animator::ResetTrigger(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < _triggers.size())
-        _triggers[index] = 0;
+    if (index >= 0 && index < _triggerCount && TriggerOn(index))
+        SetTriggerOn(index, false);
+}
+
+void Animator::SetTriggerOn(int index, bool on) {
+    if (index < kInlineTriggers) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        _triggerBits = on ? _triggerBits | bit : _triggerBits & ~bit;
+    } else {
+        _moreTriggers[static_cast<std::size_t>(index - kInlineTriggers)] = on ? 1 : 0;
+    }
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (!_graph)
         return;
-    if (int i = _graph->FindFloat(name); i >= 0)
+    if (int i = _graph->FindFloat(name); i >= 0 && !(_floats[i] == value)) {
+        Unsettle();
         _floats[i] = value;
+    }
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -127,6 +145,7 @@ bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
     const bool keepTime = std::isinf(normalizedTime) && normalizedTime < 0.0f;
     if (keepTime && index == _state)
         return true;
+    Unsettle();
     Enter(index, keepTime || !(normalizedTime >= 0.0f) ? 0.0f : normalizedTime);
     ++_playSerial;
     if (IsCreated())
@@ -148,7 +167,19 @@ double Animator::NormalizedTime() const {
     const AnimatorGraph::Clip* clip = CurrentClip();
     if (!clip || clip->length <= 0.0f)
         return _fresh ? 0.0 : 1.0;  // nothing to play: over as soon as it has begun
-    return _time / clip->length;
+    return StateTime() / clip->length;
+}
+
+double Animator::StateTime() const {
+    return _settled ? _system->EntryOf(*this).time : _time;
+}
+
+void Animator::SetSpeed(float speed) {
+    speed = speed > 0.0f ? speed : 0.0f;
+    if (speed != _speed) {
+        Unsettle();
+        _speed = speed;
+    }
 }
 
 void Animator::Enter(int state, float normalizedTime) {
@@ -181,6 +212,7 @@ double Animator::Now() const {
 // The frame.
 // ---------------------------------------------------------------------------------------------
 void Animator::Advance(double now, const Frustum* view) {
+    Unsettle();
     double remaining = std::max(0.0, now - _clock);  // [Units: s of game time]
     _clock = now;
     if (!_graph || _state < 0)
@@ -221,9 +253,40 @@ void Animator::Advance(double now, const Frustum* view) {
         CheckBindings();
     _posed = Seen(view);
     ApplyPose(_posed, true);
+    // Only with no transition left untried: one held back by the cap on transitions a frame is due.
+    if (!_posed && transitions < kMaxTransitionsPerFrame)
+        Settle();
+}
+
+void Animator::Settle() {
+    // Seen figures are posed every frame, and on/off tracks are applied every frame seen or not.
+    if (!_system || !_cullView.WasSet())
+        return;
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    if ((clip && clip->hasSwitches) || !IsActiveAndEnabled())
+        return;
+    AnimatorSystem::Entry& e = _system->EntryOf(*this);
+    e.transform = &GetTransform();
+    e.cullView = _cullObject;
+    e.cullRadius = _cullRadius;
+    e.clock = _clock;
+    e.time = _time;
+    e.speed = StateSpeed();
+    e.wakeAt = std::min(NextExitTime(), NextEventTime());
+    e.settled = true;
+    _settled = true;
+}
+
+void Animator::TakeClockBack() {
+    AnimatorSystem::Entry& e = _system->EntryOf(*this);
+    _clock = e.clock;
+    _time = e.time;
+    e.settled = false;
+    _settled = false;
 }
 
 void Animator::SetCulling(SceneObject* view, float radius) {
+    Unsettle();
     _cullView = Ref<SceneObject>(view);
     _cullObject = nullptr;
     _cullRadius = radius > 0.0f ? radius : 0.0f;
@@ -244,7 +307,7 @@ bool Animator::Seen(const Frustum* view) const {
 }
 
 bool Animator::Holds(const AnimatorGraph::Transition& t) const {
-    if (t.trigger >= 0 && !_triggers[t.trigger])
+    if (t.trigger >= 0 && !TriggerOn(t.trigger))
         return false;
     if (t.exitTime >= 0.0f) {
         const AnimatorGraph::Clip* clip = CurrentClip();
@@ -281,7 +344,7 @@ bool Animator::TakeTransition() {
     if (!taken)
         return false;
     if (taken->trigger >= 0)
-        _triggers[taken->trigger] = 0;
+        SetTriggerOn(taken->trigger, false);
     Enter(taken->to, taken->offset);
     return true;
 }
@@ -303,6 +366,36 @@ double Animator::NextExitTime() const {
     consider(_graph->AnyState());
     consider(_graph->States()[_state].transitions);
     return best;
+}
+
+double Animator::NextEventTime() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const AnimatorGraph::Clip* clip = CurrentClip();
+    if (!clip || clip->events.empty())
+        return kNever;
+    const std::vector<AnimationEvent>& events = clip->events;  // in time order
+    if (!clip->loop) {
+        // FireEvents clamps to the clip's end and fires what lies past the start of its range.
+        const double lo = std::min(_time, static_cast<double>(clip->length));
+        for (const AnimationEvent& e : events) {
+            if (e.time > lo + kSlack)
+                return e.time;
+        }
+        return kNever;
+    }
+    // The first event time of the rounds near now, reckoned as FireEvents reckons it (round start plus
+    // event time), that lies past what a range starting now leaves out.
+    const double length = clip->length;
+    const long long round = static_cast<long long>(std::floor(_time / length));
+    for (long long k = round - 1; k <= round + 2; ++k) {
+        const double base = static_cast<double>(k) * length;
+        for (const AnimationEvent& e : events) {
+            const double t = base + e.time;
+            if (t > _time + kSlack)
+                return t;
+        }
+    }
+    return -kNever;  // nothing found (a clip too short to count rounds of): never coast
 }
 
 bool Animator::FireEvents(double from, double to, bool includeFrom) {
@@ -565,10 +658,17 @@ void Animator::OnCreate() {
 
 void Animator::OnEnable() {
     // Time spent disabled does not count.
+    Unsettle();
     _clock = Now();
 }
 
+void Animator::OnDisable() {
+    // The pass skips a disabled animator; a settled one would be counted on.
+    Unsettle();
+}
+
 void Animator::OnDestroy() {
+    Unsettle();
     if (_system)
         _system->Remove(*this);
     _system = nullptr;

@@ -17,6 +17,13 @@
 //   or ResetTrigger clears them.
 // - A disabled animator, or one on an inactive object, neither advances nor fires; on enabling it goes
 //   on from where it stopped.
+//
+// A culled figure out of view whose state can change only by a call (a trigger, a float, Play ...) or
+// at a known state time (its next event or exit time) settles: the animators' pass then only counts its
+// clock on, in its own dense entry, without touching the animator, until it comes into view, is called,
+// or that time is due. The clock is counted with the same sums as a full advance, so time, events and
+// transitions come out to the bit as if it had advanced every frame.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -75,11 +82,11 @@ public:
     /// Time in the current state, counted on across loops: 2.5 is halfway through a loop's third round.
     double NormalizedTime() const;
     /// [Units: s of state time since the state began]
-    double StateTime() const { return _time; }
+    double StateTime() const;
 
     /// Overall playback speed. [Limit: >= 0]
     float Speed() const { return _speed; }
-    void SetSpeed(float speed) { _speed = speed > 0.0f ? speed : 0.0f; }
+    void SetSpeed(float speed);
 
     // --- events ---
     /// Registers `handler` for the animation events named `name`. Every handler of a name runs, in
@@ -100,6 +107,8 @@ public:
     void RemapRefs(const RefRemap& r) override { r.Remap(_cullView); }
     /// Whether the last advance posed the children (false while culled).
     bool WasPosed() const { return _posed; }
+    /// Whether the animator is settled: unseen, and the animators' pass only counts its clock on.
+    bool IsSettled() const { return _settled; }
     /// A culled figure with no event handlers and no on/off tracks touches nothing but itself and its
     /// own children as it advances, so the animators' pass may advance it on a worker.
     bool IsSelfContained() const;
@@ -114,6 +123,7 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -131,6 +141,24 @@ private:
     bool Holds(const AnimatorGraph::Transition& t) const;
     /// State time of the next exit time after now, or infinity.
     double NextExitTime() const;
+    /// State time of the next event of the current clip that a later advance could fire, or infinity.
+    double NextEventTime() const;
+    /// After a full advance: hands the clock to the animators' pass if nothing but a call or a known
+    /// state time can change what this animator does while it stays unseen.
+    void Settle();
+    /// Takes the clock back from the animators' pass; every call that reads or changes the state or its
+    /// inputs does this first.
+    void Unsettle() {
+        if (_settled)
+            TakeClockBack();
+    }
+    void TakeClockBack();
+    bool TriggerOn(int index) const {
+        return index < kInlineTriggers
+                   ? ((_triggerBits >> index) & 1u) != 0
+                   : _moreTriggers[static_cast<std::size_t>(index - kInlineTriggers)] != 0;
+    }
+    void SetTriggerOn(int index, bool on);
     /// Fires the events between two state times; false when a handler destroyed, stopped or replayed
     /// this animator.
     bool FireEvents(double from, double to, bool includeFrom);
@@ -155,16 +183,26 @@ private:
     double StateSpeed() const;
     const AnimatorGraph::Clip* CurrentClip() const;
 
-    std::shared_ptr<const AnimatorGraph> _graph;
-    std::vector<float> _floats;
-    std::vector<unsigned char> _triggers;
+    // What the crowd's per-frame trigger calls and the settled test read first, side by side.
+    AnimatorSystem* _system = nullptr;
+    std::size_t _systemIndex = 0;
+    /// Triggers 0..63 as bits (no heap look-up for a trigger); any further ones in _moreTriggers.
+    static constexpr int kInlineTriggers = 64;
+    std::uint64_t _triggerBits = 0;
+    int _triggerCount = 0;
+    bool _settled = false;  // the clock and state time are kept by the animators' pass
+    bool _posed = false;
+    bool _fresh = false;  // entered and its start events not yet fired
     int _state = -1;
     /// [Units: s of state time]
     double _time = 0.0;
-    bool _fresh = false;  // entered and its start events not yet fired
-    float _speed = 1.0f;
     /// Game time up to which the animator has advanced. [Units: s]
     double _clock = 0.0;
+    float _speed = 1.0f;
+
+    std::shared_ptr<const AnimatorGraph> _graph;
+    std::vector<float> _floats;
+    std::vector<unsigned char> _moreTriggers;
     std::uint64_t _playSerial = 0;  // bumped by every Play, so an event handler's Play is noticed
     std::vector<std::vector<Binding>> _bindings;  // per clip, per track; built on first use
     /// The same targets as weak handles, read only after a bound object was destroyed somewhere.
@@ -177,13 +215,10 @@ private:
     SceneObject* _cullObject = nullptr;
     float _cullRadius = 0.0f;
     World* _world = nullptr;
-    bool _posed = false;
     /// A deque: a handler may register another while it runs. Made by the first On, since most
     /// animators (a crowd's figures) have none and an empty deque still holds a block of memory.
     std::unique_ptr<std::deque<Handler>> _handlers;
     int _dispatching = 0;
-    AnimatorSystem* _system = nullptr;
-    std::size_t _systemIndex = 0;
 };
 
 }  // namespace platform

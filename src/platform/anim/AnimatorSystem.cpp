@@ -1,5 +1,7 @@
 #include "platform/anim/AnimatorSystem.h"
 
+#include <algorithm>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/jobs/JobSystem.h"
@@ -8,18 +10,33 @@
 
 namespace platform {
 
+namespace {
+// How far ahead the pass asks for the memory a settled entry's culling test reads: the figure's view
+// and its transform lie wherever their objects were made, one cache miss each.
+constexpr std::size_t kLookAhead = 8;
+
+void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+}  // namespace
+
 void AnimatorSystem::Add(Animator& animator) {
-    animator._systemIndex = _animators.size();
-    _animators.push_back(&animator);
-    _selfContained.push_back(animator.IsSelfContained() ? 1 : 0);
+    animator._systemIndex = _entries.size();
+    Entry e;
+    e.animator = &animator;
+    e.selfContained = animator.IsSelfContained();
+    _entries.push_back(e);
     ++_count;
 }
 
 void AnimatorSystem::Remove(Animator& animator) {
     const std::size_t i = animator._systemIndex;
-    if (i < _animators.size() && _animators[i] == &animator) {
-        _animators[i] = nullptr;
-        _selfContained[i] = 0;
+    if (i < _entries.size() && _entries[i].animator == &animator) {
+        _entries[i] = Entry{};
         --_count;
         _holes = true;
     }
@@ -27,8 +44,34 @@ void AnimatorSystem::Remove(Animator& animator) {
 
 void AnimatorSystem::SetSelfContained(Animator& animator, bool selfContained) {
     const std::size_t i = animator._systemIndex;
-    if (i < _animators.size() && _animators[i] == &animator)
-        _selfContained[i] = selfContained ? 1 : 0;
+    if (i < _entries.size() && _entries[i].animator == &animator)
+        _entries[i].selfContained = selfContained;
+}
+
+AnimatorSystem::Entry& AnimatorSystem::EntryOf(const Animator& animator) {
+    return _entries[animator._systemIndex];
+}
+
+std::size_t AnimatorSystem::SettledCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.settled; }));
+}
+
+bool AnimatorSystem::Coast(Entry& e, double now, const Frustum* view) {
+    // The same test as Animator::Seen: a figure that would be posed advances in full.
+    if (e.cullView && e.cullView->ActiveInHierarchy() &&
+        (!view || view->IntersectsSphere(e.transform->Position(), e.cullRadius)))
+        return false;
+    // The same sums as Animator::Advance: remaining game time times the state's speed, added on.
+    const double remaining = std::max(0.0, now - e.clock);
+    const double time = e.time + remaining * e.speed;
+    // An event at or an exit time before the new time (within the advance's slack) is for the full
+    // advance to take.
+    if (!(time + kSlack < e.wakeAt))
+        return false;
+    e.clock = now;
+    e.time = time;
+    return true;
 }
 
 void AnimatorSystem::Advance(World& world) {
@@ -41,6 +84,11 @@ void AnimatorSystem::Advance(World& world) {
     const Frustum* view = camera ? &frustum : nullptr;
     JobSystem* jobs = world.FindSystem<JobSystem>();
     const bool aside = jobs && jobs->ThreadCount() > 1;
+    // Settled entries may trust their culling views only while no posed object has been destroyed
+    // since the last pass began.
+    const std::uint64_t lost = world.PosedObjectsLost();
+    const bool viewsKnown = lost == _lostKnown;
+    _lostKnown = lost;
 
     // A run of self-contained figures goes to the workers; one that finds its parent's world pose out
     // of date (so reading its own would compute the parent's on several threads) waits for this thread.
@@ -68,34 +116,46 @@ void AnimatorSystem::Advance(World& world) {
     };
 
     // Animators created by event handlers during the pass are appended and start next frame; ones
-    // destroyed during it leave a hole, closed afterwards.
-    const std::size_t n = _animators.size();
+    // destroyed during it leave a hole, closed afterwards. Entries are read by index: a handler that
+    // creates an animator may move them.
+    const std::size_t n = _entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Animator* a = _animators[i];
+        if (i + kLookAhead < n) {
+            const Entry& ahead = _entries[i + kLookAhead];
+            if (ahead.settled) {
+                Prefetch(ahead.cullView);
+                Prefetch(ahead.transform);
+            }
+        }
+        Entry& e = _entries[i];
+        Animator* a = e.animator;
         if (!a)
             continue;
-        if (aside && _selfContained[i]) {
+        if (e.settled) {
+            // Settled implies active and enabled: disabling takes the clock back.
+            if (viewsKnown && world.PosedObjectsLost() == lost && Coast(e, now, view))
+                continue;
+            a->TakeClockBack();
+        }
+        if (aside && _entries[i].selfContained) {
             _run.push_back(a);
             continue;
         }
         flush();
-        if (_animators[i] == a && a->IsActiveAndEnabled())
+        if (_entries[i].animator == a && a->IsActiveAndEnabled())
             a->Advance(now, view);
     }
     if (aside)
         flush();
     if (_holes) {
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < _animators.size(); ++i) {
-            Animator* a = _animators[i];
-            if (!a)
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            if (!_entries[i].animator)
                 continue;
-            a->_systemIndex = kept;
-            _selfContained[kept] = _selfContained[i];
-            _animators[kept++] = a;
+            _entries[i].animator->_systemIndex = kept;
+            _entries[kept++] = _entries[i];
         }
-        _animators.resize(kept);
-        _selfContained.resize(kept);
+        _entries.resize(kept);
         _holes = false;
     }
 }

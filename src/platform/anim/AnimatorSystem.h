@@ -2,7 +2,13 @@
 // Advances every enabled animator once a frame, in creation order, before the tweens. Runs of
 // self-contained figures (see Animator::IsSelfContained) between the others advance on the workers:
 // each touches only itself and its own children, so the result is the same as one after the other.
+//
+// Every animator has an entry in one dense array. A settled animator's entry holds its clock, state
+// time and speed, the time its next event or exit is due, and what the culling test reads: the pass
+// counts such a clock on from the entry alone, and gives the animator back its clock for a full
+// advance once it is seen, called, or that time is due.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/FrameSystem.h"
@@ -10,30 +16,59 @@
 namespace platform {
 
 class Animator;
+class SceneObject;
+class Transform;
 class World;
+struct Frustum;
 
 class AnimatorSystem : public FrameSystem {
 public:
     static constexpr FrameSlot Slot = FrameSlot::Animators;
+    /// State time is a sum of frame deltas; an exit time of exactly 1 must still be reached at the clip's
+    /// end, and an event at a loop's end a hair past the sum still fires. [Units: s of state time]
+    static constexpr double kSlack = 1e-9;
 
     explicit AnimatorSystem(World&) {}
 
     /// Animators created and not destroyed, enabled or not.
     std::size_t Count() const { return _count; }
+    /// Animators whose clock the pass counts on without advancing them (see Animator::IsSettled).
+    std::size_t SettledCount() const;
 
     void Advance(World& world) override;
 
 private:
     friend class Animator;
+
+    struct Entry {
+        Animator* animator = nullptr;  // null once destroyed
+        /// Read only while settled.
+        const Transform* transform = nullptr;  // the animator's object's, for the culling test
+        const SceneObject* cullView = nullptr;
+        double clock = 0.0;  // [Units: s of game time]
+        double time = 0.0;   // [Units: s of state time]
+        double speed = 0.0;  // state time per game time
+        /// The state time at which something may happen (an event, an exit time).
+        double wakeAt = 0.0;
+        float cullRadius = 0.0f;
+        bool settled = false;
+        bool selfContained = false;
+    };
+
     void Add(Animator& animator);
     void Remove(Animator& animator);
     void SetSelfContained(Animator& animator, bool selfContained);
+    Entry& EntryOf(const Animator& animator);
+    /// Counts a settled entry's clock on to `now` when the animator stays unseen and nothing is due
+    /// before then; false (and nothing changed) when it must advance in full.
+    static bool Coast(Entry& e, double now, const Frustum* view);
 
-    std::vector<Animator*> _animators;  // an entry is null once its animator is destroyed
-    /// Per entry: the animator is self-contained (read without touching the animator itself).
-    std::vector<unsigned char> _selfContained;
+    std::vector<Entry> _entries;
     std::size_t _count = 0;
     bool _holes = false;
+    /// World::PosedObjectsLost at the start of the last pass: once it moves, the culling views that
+    /// settled entries point at may be gone, and each of them advances in full once.
+    std::uint64_t _lostKnown = 0;
     /// Scratch of the pass: a run of self-contained animators, and which of them must wait for the
     /// game's thread after all.
     std::vector<Animator*> _run;

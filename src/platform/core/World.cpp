@@ -12,6 +12,17 @@ constexpr int kMaxPhysicsStepsPerFrame = 50;
 // activates attractions, each of which loads its seats); this bounds a chain that never settles.
 constexpr int kMaxFirstFrameRounds = 64;
 
+// How many components ahead a tick pass asks for memory.
+constexpr std::size_t kTickLookAhead = 4;
+
+void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 template <class T>
 std::unique_ptr<T> TakeOut(std::vector<std::unique_ptr<T>>& owners, std::vector<T*>& list, T* item) {
     std::unique_ptr<T> out;
@@ -127,6 +138,10 @@ void World::Tick(std::vector<Component*>& list, TickFn fn, std::uint8_t bit) {
     // the size it began with.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // The components lie wherever their objects were made: ask for the next ones' flags (and the
+        // start of their fields) while this one ticks.
+        if (i + kTickLookAhead < n)
+            Prefetch(list[i + kTickLookAhead]);
         Component* c = list[i];
         if (c->_destroyed || c->_dying || !(c->_ticks & bit) || !c->_started || !c->_running)
             continue;

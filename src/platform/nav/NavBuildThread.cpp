@@ -1,19 +1,51 @@
 #include "platform/nav/NavBuildThread.h"
 
+#include <algorithm>
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include "platform/nav/NavSurfaceBuild.h"
 
 namespace platform {
 
+struct NavBuildThread::Arena {
+    // The build thread joins the loop itself, so it needs no worker kept for it.
+    explicit Arena(int threads) : arena(threads, 1) {}
+    tbb::task_arena arena;
+};
+
+int NavBuildThread::DefaultTileThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, MaxTileThreads);
+}
+
+NavBuildThread::NavBuildThread(int tileThreads) {
+    SetTileThreads(tileThreads);
+}
+
 NavBuildThread::~NavBuildThread() {
-    if (!_thread.joinable()) {
+    if (_thread.joinable()) {
+        {
+            std::lock_guard lock(_mutex);
+            _quit = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+}
+
+void NavBuildThread::SetTileThreads(int threads) {
+    threads = std::clamp(threads, 1, MaxTileThreads);
+    Wait();
+    if (threads == _tileThreads && (_arena != nullptr) == (threads > 1)) {
         return;
     }
-    {
-        std::lock_guard lock(_mutex);
-        _quit = true;
+    _tileThreads = threads;
+    _arena.reset();
+    if (threads > 1) {
+        _arena = std::make_unique<Arena>(threads);
     }
-    _wake.notify_one();
-    _thread.join();
 }
 
 void NavBuildThread::Start(NavSurfaceBuild& build) {
@@ -42,8 +74,15 @@ void NavBuildThread::Loop() {
             return;
         }
         NavSurfaceBuild* job = _job;
+        Arena* arena = _arena.get();
         lock.unlock();
-        job->Run();
+        if (arena != nullptr) {
+            job->Run([arena](int count, const std::function<void(int)>& body) {
+                arena->arena.execute([&] { tbb::parallel_for(0, count, [&](int i) { body(i); }); });
+            });
+        } else {
+            job->Run();
+        }
         lock.lock();
         _job = nullptr;
         _done.notify_all();

@@ -1,11 +1,14 @@
 #pragma once
 
 // A thread of the navigation service's own that runs surface builds one at a time, so the cost of a
-// change of the walkable surface (Recast over the changed tiles) never lands in a frame. It does not
-// share the job system's workers: a build runs for milliseconds, and a worker held that long would be
-// missing from the crowd's loops of the frames it spans, with any number of job threads (one included).
+// change of the walkable surface (Recast over the changed tiles) never lands in a frame. The tiles of a
+// build are shared among a few threads of a task arena of its own, so a change of a few tiles is
+// ready in about the time of one. It does not use the job system's arena: a tile takes most of a
+// millisecond, and a worker held that long would be missing from the crowd's loops of the frames it
+// spans, with any number of job threads (one included).
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,11 +18,21 @@ class NavSurfaceBuild;
 
 class NavBuildThread {
 public:
-    NavBuildThread() = default;
+    /// The most threads a build's tiles are shared among.
+    static constexpr int MaxTileThreads = 4;
+    /// The machine's cores less the game's own, within 1 and MaxTileThreads.
+    static int DefaultTileThreads();
+
+    explicit NavBuildThread(int tileThreads = DefaultTileThreads());
     /// Finishes the build in hand, if any, and joins the thread.
     ~NavBuildThread();
     NavBuildThread(const NavBuildThread&) = delete;
     NavBuildThread& operator=(const NavBuildThread&) = delete;
+
+    /// Threads a build's tiles are shared among (1: the build thread alone). Waits for the build in hand.
+    /// [Limit: 1..MaxTileThreads; others are clamped]
+    void SetTileThreads(int threads);
+    int TileThreads() const { return _tileThreads; }
 
     /// Hands a build over (the thread starts on first use). The build must stay alive until Wait has
     /// returned; a build handed over while another is in hand waits for that one first.
@@ -28,8 +41,11 @@ public:
     void Wait();
 
 private:
+    struct Arena;
     void Loop();
 
+    int _tileThreads = 1;
+    std::unique_ptr<Arena> _arena;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _done;

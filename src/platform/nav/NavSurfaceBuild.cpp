@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <unordered_map>
 
 #include <DetourAlloc.h>
@@ -29,6 +30,16 @@ std::int64_t TileKey(NavTileCoord tile) {
     return (static_cast<std::int64_t>(tile.X) << 32) ^ static_cast<std::uint32_t>(tile.Y);
 }
 
+void ForEachTile(const NavSurfaceBuild::TileLoop& loop, int count, const std::function<void(int)>& body) {
+    if (loop && count > 1) {
+        loop(count, body);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        body(i);
+    }
+}
+
 }  // namespace
 
 NavSurfaceBuild::NavSurfaceBuild(NavGeometry geometry, Base base, bool full)
@@ -49,15 +60,24 @@ void NavSurfaceBuild::FreeUnapplied() {
     _mesh = nullptr;
 }
 
-void NavSurfaceBuild::Run() {
+void NavSurfaceBuild::Run(const TileLoop& loop) {
     if (_hasRun) {
         return;
     }
     _hasRun = true;
+    const auto started = std::chrono::steady_clock::now();
+    struct Stopwatch {
+        std::chrono::steady_clock::time_point started;
+        double& ms;
+        ~Stopwatch() {
+            ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        }
+    } stopwatch{started, _runMs};
     NavBuildInput input(_geometry, _base.Settings);
     if (_full || !_base.HasMesh) {
         _full = true;
-        RunFull(input);
+        RunFull(input, loop);
         _reported = static_cast<int>(std::count_if(_fullTiles.begin(), _fullTiles.end(),
                                                    [](const FullTile& t) { return t.HasPolys; }));
         return;
@@ -65,7 +85,7 @@ void NavSurfaceBuild::Run() {
     if (input.IsEmpty()) {
         // Nothing walkable is left: every tile goes.
         _full = true;
-        RunFull(input);
+        RunFull(input, loop);
         _reported = static_cast<int>(_base.Tiles.size());
         return;
     }
@@ -78,15 +98,15 @@ void NavSurfaceBuild::Run() {
         input.FieldMaxY() != _base.FieldMaxY) {
         // Every tile quantises heights against the field's range, so a new range means new tiles.
         _full = true;
-        RunFull(input);
+        RunFull(input, loop);
         _reported = static_cast<int>(std::count_if(_fullTiles.begin(), _fullTiles.end(),
                                                    [](const FullTile& t) { return t.HasPolys; }));
         return;
     }
-    RunIncremental(input, first, last);
+    RunIncremental(input, first, last, loop);
 }
 
-void NavSurfaceBuild::RunFull(NavBuildInput& input) {
+void NavSurfaceBuild::RunFull(NavBuildInput& input, const TileLoop& loop) {
     if (input.IsEmpty()) {
         return;
     }
@@ -131,26 +151,33 @@ void NavSurfaceBuild::RunFull(NavBuildInput& input) {
     for (int y = first.Y; y <= last.Y; ++y) {
         for (int x = first.X; x <= last.X; ++x) {
             const std::uint64_t fingerprint = input.Share({x, y}).Fingerprint;
-            if (fingerprint == 0) {
-                continue;
+            if (fingerprint != 0) {
+                _fullTiles.push_back(FullTile{{x, y}, fingerprint, false});
+                _changed.push_back({x, y});
             }
-            FullTile& built = _fullTiles.emplace_back(FullTile{{x, y}, fingerprint, false});
-            _changed.push_back({x, y});
-            NavTileData data =
-                builder.Build(input, {x, y}, TileMin(_origin, tileWidth, {x, y}), _maxPolysPerTile);
-            if (data.Bytes == nullptr) {
-                continue;
-            }
-            if (dtStatusFailed(_mesh->addTile(data.Bytes, data.Size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data.Bytes);
-                continue;
-            }
-            built.HasPolys = true;
         }
+    }
+    std::vector<NavTileData> data(_fullTiles.size());
+    ForEachTile(loop, static_cast<int>(_fullTiles.size()), [&](int i) {
+        const NavTileCoord tile = _fullTiles[static_cast<std::size_t>(i)].Coord;
+        data[static_cast<std::size_t>(i)] =
+            builder.Build(input, tile, TileMin(_origin, tileWidth, tile), _maxPolysPerTile);
+    });
+    // Linked in grid order whatever order the tiles were built in.
+    for (std::size_t i = 0; i < _fullTiles.size(); ++i) {
+        if (data[i].Bytes == nullptr) {
+            continue;
+        }
+        if (dtStatusFailed(_mesh->addTile(data[i].Bytes, data[i].Size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data[i].Bytes);
+            continue;
+        }
+        _fullTiles[i].HasPolys = true;
     }
 }
 
-void NavSurfaceBuild::RunIncremental(NavBuildInput& input, NavTileCoord first, NavTileCoord last) {
+void NavSurfaceBuild::RunIncremental(NavBuildInput& input, NavTileCoord first, NavTileCoord last,
+                                     const TileLoop& loop) {
     const NavSurfaceSettings& settings = _base.Settings;
     const float tileWidth = static_cast<float>(settings.TileSize) * settings.CellSize;
     const NavTileBuilder builder(settings);
@@ -175,13 +202,15 @@ void NavSurfaceBuild::RunIncremental(NavBuildInput& input, NavTileCoord first, N
             if (it != built.end() && it->second == fingerprint) {
                 continue;
             }
-            _placed.push_back(Tile{{x, y},
-                                   fingerprint,
-                                   builder.Build(input, {x, y}, TileMin(_base.Origin, tileWidth, {x, y}),
-                                                 _base.MaxPolysPerTile)});
+            _placed.push_back(Tile{{x, y}, fingerprint, {}});
             _changed.push_back({x, y});
         }
     }
+    ForEachTile(loop, static_cast<int>(_placed.size()), [&](int i) {
+        Tile& tile = _placed[static_cast<std::size_t>(i)];
+        tile.Data = builder.Build(input, tile.Coord, TileMin(_base.Origin, tileWidth, tile.Coord),
+                                  _base.MaxPolysPerTile);
+    });
     _reported = static_cast<int>(_changed.size());
 }
 

@@ -5,6 +5,7 @@
 // and writes only its own results), then applied to the surface on the game thread in one short step.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,10 +29,17 @@ public:
     NavSurfaceBuild(const NavSurfaceBuild&) = delete;
     NavSurfaceBuild& operator=(const NavSurfaceBuild&) = delete;
 
-    /// Builds what changed (or the whole surface, when the change needs a new tile grid). Touches
-    /// nothing but the build itself, so any one thread may run it; runs once, later calls do nothing.
-    void Run();
+    /// Runs body(i) for every i in [0, count) and returns when all have run, on as many threads as it
+    /// likes: each i builds one tile into a slot of its own.
+    using TileLoop = std::function<void(int count, const std::function<void(int)>& body)>;
+
+    /// Builds what changed (or the whole surface, when the change needs a new tile grid), the tiles
+    /// through `loop` (one after another without). Touches nothing but the build itself, so any one
+    /// thread may run it; runs once, later calls do nothing. The result is the same for any loop.
+    void Run(const TileLoop& loop = {});
     bool HasRun() const { return _hasRun; }
+    /// How long Run took, start to end, on whatever threads ran it. [Units: ms]
+    double RunMs() const { return _runMs; }
     /// The surface Version this build was planned against; it applies only to that version.
     std::uint64_t BaseVersion() const { return _base.Version; }
     /// After Run: the build replaces the whole mesh (a first build, new settings, a new tile grid).
@@ -63,14 +71,15 @@ private:
     };
 
     NavSurfaceBuild(NavGeometry geometry, Base base, bool full);
-    void RunFull(NavBuildInput& input);
-    void RunIncremental(NavBuildInput& input, NavTileCoord first, NavTileCoord last);
+    void RunFull(NavBuildInput& input, const TileLoop& loop);
+    void RunIncremental(NavBuildInput& input, NavTileCoord first, NavTileCoord last, const TileLoop& loop);
     void FreeUnapplied();
 
     NavGeometry _geometry;
     Base _base;
     bool _full = false;
     bool _hasRun = false;
+    double _runMs = 0.0;
 
     // Results. Incremental: tiles to drop, then tiles to (re)place. Full: the new mesh with its tiles.
     std::vector<NavTileCoord> _removed;

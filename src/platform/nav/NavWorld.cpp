@@ -59,6 +59,7 @@ void NavWorld::SwapIfDue(World& world) {
     const auto t1 = Clock::now();
     const int tiles = _surface.Apply(*_pending);
     const auto t2 = Clock::now();
+    _lastSwap.BuildMs = _pending->RunMs();
     _pending.reset();
     if (tiles < 0) {
         _rebuildRequested = true;  // the surface changed under the build: plan it again

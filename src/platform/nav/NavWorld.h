@@ -58,9 +58,15 @@ public:
         double WaitMs = 0.0;
         /// Time spent linking the new tiles in.
         double ApplyMs = 0.0;
+        /// Time the build took on its own threads.
+        double BuildMs = 0.0;
         int Tiles = 0;
     };
     const SwapReport& LastSwap() const { return _lastSwap; }
+    /// Threads a change's tiles are built on, away from the game thread; the surface is the same for
+    /// any number. [Limit: 1..NavBuildThread::MaxTileThreads]
+    void SetBuildThreads(int threads) { _builder.SetTileThreads(threads); }
+    int BuildThreads() const { return _builder.TileThreads(); }
     /// Replaces agent and voxel sizes; the surface is rebuilt from scratch at the next step.
     void SetSurfaceSettings(const NavSurfaceSettings& settings);
     /// The walkable geometry of the active scene, in world space.

@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorGraph.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 
 namespace platform::testing {
 
@@ -68,6 +69,21 @@ struct AnimWorld {
     }
     void Steps(int n, double dt) {
         for (int i = 0; i < n; ++i) world.Step(dt);
+    }
+};
+
+/// An animated world with a main camera 10 m behind the rig, looking at it or away from it.
+struct CullWorld : AnimWorld {
+    Camera& camera;
+    CullWorld() : camera(world.CreateObject("camera").AddComponent<Camera>()) {
+        camera.SetClipPlanes(0.5f, 100.0f);
+        Look(true);
+    }
+    /// Points the camera at the rig (standing at the origin) or away from it.
+    void Look(bool atRig) {
+        Transform& t = camera.GetTransform();
+        t.SetPosition({0.0f, 2.0f, -10.0f});
+        t.LookAt(atRig ? glm::vec3(0.0f) : glm::vec3(0.0f, 2.0f, -20.0f));
     }
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestWorld.h"
-#include "platform/render/Camera.h"
 
 using namespace platform;
 using namespace platform::testing;
@@ -28,19 +27,6 @@ AnimatorController Walk() {
     return c;
 }
 
-struct CullWorld : AnimWorld {
-    Camera& camera;
-    CullWorld() : camera(world.CreateObject("camera").AddComponent<Camera>()) {
-        camera.SetClipPlanes(0.5f, 100.0f);
-        Look(true);
-    }
-    /// Points the camera at the rig (standing at the origin) or away from it.
-    void Look(bool atRig) {
-        Transform& t = camera.GetTransform();
-        t.SetPosition({0.0f, 2.0f, -10.0f});
-        t.LookAt(atRig ? glm::vec3(0.0f) : glm::vec3(0.0f, 2.0f, -20.0f));
-    }
-};
 }  // namespace
 
 TEST(AnimatorCulling, UnseenFiguresKeepTimeAndEventsAndShowTheirCurrentPoseInView) {

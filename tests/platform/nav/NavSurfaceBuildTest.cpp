@@ -1,5 +1,6 @@
 #include "platform/nav/NavSurfaceBuild.h"
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -65,9 +66,9 @@ std::vector<ChangeCase> Changes() {
 
 class NavSurfaceBuildChange : public ::testing::TestWithParam<ChangeCase> {};
 
-// The change built on another thread and applied gives the surface a synchronous rebuild gives, with
+// The change built on other threads and applied gives the surface a synchronous rebuild gives, with
 // the same tiles reported, and the surface a build from scratch gives.
-TEST_P(NavSurfaceBuildChange, BuiltOnAnotherThreadAndAppliedEqualsABuildOnTheSpot) {
+TEST_P(NavSurfaceBuildChange, BuiltOnOtherThreadsAndAppliedEqualsABuildOnTheSpot) {
     const ChangeCase& c = GetParam();
     NavSurface swapped;
     swapped.Build(Before());
@@ -79,7 +80,13 @@ TEST_P(NavSurfaceBuildChange, BuiltOnAnotherThreadAndAppliedEqualsABuildOnTheSpo
     const std::vector<NavSurface::TileContents> before = swapped.Contents();
     const std::uint64_t version = swapped.Version();
     std::unique_ptr<NavSurfaceBuild> build = swapped.PlanRebuild(c.After);
-    std::thread worker([&] { build->Run(); });
+    // Each tile on a thread of its own, the whole build on another.
+    const NavSurfaceBuild::TileLoop spread = [](int count, const std::function<void(int)>& body) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i) threads.emplace_back(body, i);
+        for (std::thread& t : threads) t.join();
+    };
+    std::thread worker([&] { build->Run(spread); });
     worker.join();
     EXPECT_EQ(swapped.Contents(), before) << "the surface is untouched until the build is applied";
     EXPECT_EQ(swapped.Version(), version);

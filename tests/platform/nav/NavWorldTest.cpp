@@ -216,6 +216,7 @@ struct CrossingPark {
 
     CrossingPark(int threads, int agentCount) {
         world.GetSystem<JobSystem>().SetThreadCount(threads);
+        world.GetSystem<NavWorld>().SetBuildThreads(threads);
         world.CreateObject("Ground").AddComponent<NavGround>().Size = {96.0f, 96.0f};
         world.Step(kFrame);
         for (int i = 0; i < agentCount; ++i) {
