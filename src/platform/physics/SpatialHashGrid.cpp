@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t InitialBucketCount = 1024;
-/// Cells held per bucket, on average, before the table doubles; a bucket holds 4 in place.
+/// Cells held per bucket, on average, before the table doubles; a bucket holds 8 in place.
 constexpr std::size_t MaxLoad = 2;
 /// How far a footprint copy reaches past the item's own footprint, per metre of cell side: 12.5 cm on
 /// 2 m cells, about five frames of a walk.
@@ -82,18 +82,19 @@ void SpatialHashGrid::Insert(std::uint32_t item, CellRange range) {
         for (std::int32_t x = range.MinX; x <= range.MaxX; ++x) {
             const std::uint32_t index = BucketOf(x, z);
             Bucket& bucket = _buckets[index];
-            const std::uint32_t k = bucket.Count / Lanes;
-            if (k > 0) {
+            std::vector<Block>& spill = _spill[index];
+            if (bucket.Count == bucket.Room) {
                 // A crowded cell's overflow takes room for many at once: a crowd drifting about the park
                 // keeps setting new highs in a few cells, and growing by doubling from one would reach
                 // the heap in frame after frame.
-                std::vector<Block>& spill = _spill[index];
-                if (spill.size() < k) {
-                    if (spill.size() == spill.capacity()) {
-                        spill.reserve(std::max(MinSpillBlocks, 2 * spill.capacity()));
-                    }
-                    spill.emplace_back();
-                }
+                const std::uint32_t overflow = std::max(MinSpillEntries, 2 * (bucket.Room - QuietEntries));
+                bucket.Room = QuietEntries + overflow;
+                const std::uint32_t inPlace = InlineBlocks * Lanes;
+                spill.reserve((bucket.Room - inPlace + Lanes - 1) / Lanes);
+            }
+            const std::uint32_t k = bucket.Count / Lanes;
+            if (k >= InlineBlocks && spill.size() <= k - InlineBlocks) {
+                spill.emplace_back();  // within the room taken
             }
             Write(BlockAt(index, k), bucket.Count % Lanes, item, rect);
             ++bucket.Count;

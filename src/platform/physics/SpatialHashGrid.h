@@ -51,6 +51,9 @@ public:
 
     /// Items per block.
     static constexpr std::uint32_t Lanes = 4;
+    /// Blocks a bucket keeps in place: a cell of up to eight items reads the bucket alone, and one that
+    /// never holds more never reaches the heap.
+    static constexpr std::uint32_t InlineBlocks = 2;
     /// Four consecutive entries of a bucket: their footprints field by field, then their items.
     struct alignas(16) Block {
         float MinX[Lanes] = {};
@@ -67,7 +70,9 @@ public:
             : _first(first), _more(more), _count(count) {}
         std::uint32_t Count() const { return _count; }
         std::uint32_t BlockCount() const { return (_count + Lanes - 1) / Lanes; }
-        const Block& BlockAt(std::uint32_t k) const { return k == 0 ? *_first : _more[k - 1]; }
+        const Block& BlockAt(std::uint32_t k) const {
+            return k < InlineBlocks ? _first[k] : _more[k - InlineBlocks];
+        }
         /// Entries held in block `k`. [Limit: k < BlockCount()]
         std::uint32_t LanesIn(std::uint32_t k) const { return std::min(Lanes, _count - k * Lanes); }
         std::uint32_t ItemAt(std::uint32_t i) const { return BlockAt(i / Lanes).Item[i % Lanes]; }
@@ -127,22 +132,28 @@ private:
         key *= 0x9E3779B97F4A7C15ull;
         return static_cast<std::uint32_t>(key >> 32) & _bucketMask;
     }
-    /// A bucket keeps its first block in place, so a ray reads one or two cache lines for a quiet cell;
-    /// the blocks after it (crowded cells, hash collisions) spill into a list of their own.
+    /// A bucket keeps its first blocks in place, so a ray reads a few neighbouring cache lines for a
+    /// quiet cell; the blocks after them (crowded cells, hash collisions) spill into a list of their own.
     struct alignas(16) Bucket {
-        Block First;
         /// Entries held, in place and spilled.
         std::uint32_t Count = 0;
+        /// Entries it holds before it next takes memory: QuietEntries, then QuietEntries plus the room
+        /// taken for its overflow.
+        std::uint32_t Room = QuietEntries;
+        Block Blocks[InlineBlocks];
     };
-    /// A bucket's spill list, once it has one, holds room for at least this many blocks.
-    static constexpr std::size_t MinSpillBlocks = 8;
+    /// A bucket takes room for an overflow of MinSpillEntries at once when it first holds more than
+    /// QuietEntries entries, and doubles that room each time it is full. (The blocks in place hold one
+    /// more than QuietEntries; the overflow starts in them.)
+    static constexpr std::uint32_t QuietEntries = 7;
+    static constexpr std::uint32_t MinSpillEntries = 32;
 
     Entries EntriesOf(std::uint32_t bucket) const {
         const Bucket& b = _buckets[bucket];
-        return Entries(&b.First, b.Count > Lanes ? _spill[bucket].data() : nullptr, b.Count);
+        return Entries(b.Blocks, b.Count > InlineBlocks * Lanes ? _spill[bucket].data() : nullptr, b.Count);
     }
     Block& BlockAt(std::uint32_t bucket, std::uint32_t k) {
-        return k == 0 ? _buckets[bucket].First : _spill[bucket][k - 1];
+        return k < InlineBlocks ? _buckets[bucket].Blocks[k] : _spill[bucket][k - InlineBlocks];
     }
     static void Write(Block& block, std::uint32_t lane, std::uint32_t item, const Rect& rect) {
         block.MinX[lane] = rect.MinX;
@@ -161,7 +172,7 @@ private:
     float _cellSize;
     float _inverseCellSize;
     std::vector<Bucket> _buckets;
-    /// Blocks past a bucket's first, indexed like the buckets: a crowded cell's overflow is one array
+    /// Blocks past a bucket's own, indexed like the buckets: a crowded cell's overflow is one array
     /// read away rather than a hash lookup. A list never shrinks, so a crowd that keeps filling and
     /// leaving a cell does not allocate each time.
     std::vector<std::vector<Block>> _spill;
