@@ -256,6 +256,7 @@ struct Looker {
     void Run() {
         out.hasCorner = me.hasCorner;
         out.corner = me.corner;
+        out.atDestination = me.atDestination;
         out.lastHitRay = me.lastHitRay;
         out.lastBlocker = me.lastBlocker;
         out.passing = me.passing;
@@ -386,12 +387,16 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
         row.directions[2] = row.forward + halfRight;
     }
     row.hasCorner = false;
+    row.atDestination = false;
     if (const platform::NavAgent* agent = guest._own.agent; agent && agent->Enabled()) {
         const std::span<const glm::vec3> corners = agent->PathCorners();
         if (corners.size() >= 2) {
             row.corner = corners[1];
             row.hasCorner = true;
         }
+        const glm::vec3 offset = row.position - agent->Destination();
+        const float reach = agent->StoppingDistance() + Guest::ArrivalSlack;
+        row.atDestination = glm::dot(offset, offset) <= reach * reach;
     }
 }
 
