@@ -1,6 +1,7 @@
 #include "frontend/MeshDetail.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -14,11 +15,25 @@ float OutlineError(float radiusPixels, int segments) {
 }
 
 int DetailLevel(float radiusPixels, float tolerancePixels) {
+    // The error per pixel of radius of each level, worked out once: this runs for every round shape
+    // drawn, every frame.
+    static const std::array<float, kDetailLevels> errorPerPixel = [] {
+        std::array<float, kDetailLevels> e{};
+        for (int level = 0; level < kDetailLevels; ++level)
+            e[level] = OutlineError(1.0f, kDetailSegments[level]);
+        return e;
+    }();
     for (int level = kDetailLevels - 1; level > 0; --level) {
-        if (OutlineError(radiusPixels, kDetailSegments[level]) <= tolerancePixels)
+        if (radiusPixels * errorPerPixel[level] <= tolerancePixels)
             return level;
     }
     return 0;
+}
+
+float DetailTolerance(bool fast, float radiusPixels) {
+    if (!fast)
+        return 0.5f;
+    return radiusPixels <= kSmallShapePixels ? 1.5f : 1.0f;
 }
 
 float PixelsPerMetre(const platform::Camera& camera) {

@@ -25,6 +25,14 @@ float OutlineError(float radiusPixels, int segments);
 /// [Limit: tolerance > 0]
 int DetailLevel(float radiusPixels, float tolerancePixels);
 
+/// Outline error allowed to a round shape of `radiusPixels` on screen. Full quality allows half a pixel
+/// (its edges are smoothed, so more would show). Fast, drawn without smoothing, allows a pixel, and 1.5
+/// pixels to a shape at most kSmallShapePixels in radius: a guest's head, arms and legs at the usual
+/// distance, whose sides are a few pixels long, too short for a corner to show; on a large outline (a
+/// roof) a corner between long sides shows. [Units: screen px]
+float DetailTolerance(bool fast, float radiusPixels);
+inline constexpr float kSmallShapePixels = 12.0f;
+
 /// Screen pixels that one metre across the view spans at one metre ahead of `camera`; at depth d a
 /// metre spans this over d. [Units: px per m at 1 m]
 float PixelsPerMetre(const platform::Camera& camera);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include <glm/common.hpp>
 #include <glm/exponential.hpp>
@@ -204,9 +206,6 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     _fast = quality == RenderQuality::Fast;
-    // A pixel of outline error is hard to see on a software renderer's frames, which have no
-    // multisampling to smooth the edges anyway; with smooth edges half a pixel keeps shapes exact.
-    _detailTolerance = _fast ? 1.0f : 0.5f;
     auto build = [&](GlProgram& program, const char* name, const std::string& defines) {
         const std::string header = "#version 330 core\n" + defines + kHaze;
         return program.Build(name, (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str(), error);
@@ -275,6 +274,16 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     return true;
 }
 
+glm::vec3 SceneRenderer::Linear(glm::vec3 srgb) {
+    std::uint32_t bits[3];
+    std::memcpy(bits, &srgb, sizeof bits);
+    const std::uint32_t hash = (bits[0] * 73856093u) ^ (bits[1] * 19349663u) ^ (bits[2] * 83492791u);
+    LinearColor& slot = _linear[(hash >> 7) % _linear.size()];
+    if (slot.Srgb != srgb)
+        slot = {srgb, ToLinear(srgb)};
+    return slot.Linear;
+}
+
 void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::Camera& camera,
                            const SceneLighting& light) {
     for (auto& b : _batches) b.clear();
@@ -288,7 +297,17 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
     // Ground offset per metre of height, away from the sun; a low sun is capped so shadows stay near.
     const glm::vec2 sunLean = -glm::vec2(sun.x, sun.z) / std::max(sun.y, 0.5f);
 
-    for (const platform::MeshRenderer* r : scene.Renderers()) {
+    const std::vector<platform::MeshRenderer*>& renderers = scene.Renderers();
+    const std::size_t count = renderers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The renderers lie all over memory and each one's first touch missed the cache: ask for the
+        // renderer a few ahead, and for the transform of one whose renderer has arrived by now.
+        constexpr std::size_t kAhead = 8;
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(renderers[i + 2 * kAhead]);
+        if (i + kAhead < count)
+            __builtin_prefetch(&renderers[i + kAhead]->GetTransform());
+        const platform::MeshRenderer* r = renderers[i];
         const glm::vec3 size = r->Size();
         const glm::mat4 model =
             glm::scale(glm::translate(r->GetTransform().LocalToWorld(), r->Offset()), size);
@@ -322,12 +341,13 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             // The round outline is the one across the axis (a sphere's may be stretched along it too).
             const float round =
                 0.5f * (r->Kind() == MeshKind::Sphere ? std::max({l0, l1, l2}) : std::max(l0, l2));
-            level = DetailLevel(ProjectedRadius(round, depth - radius, pixelsPerMetre), _detailTolerance);
+            const float pixels = ProjectedRadius(round, depth - radius, pixelsPerMetre);
+            level = DetailLevel(pixels, DetailTolerance(_fast, pixels));
         }
         const int batch =
             (static_cast<int>(r->Kind()) * LevelCount + level) * platform::Material::FlagCombinations +
             m.FlagBits();
-        _batches[batch].push_back({model, glm::vec4(ToLinear(glm::vec3(m.Color)), m.Color.a),
+        _batches[batch].push_back({model, glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
                                    glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)});
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "frontend/Gl.h"
@@ -79,6 +80,10 @@ private:
         GLsizei IndexCount = 0;
     };
 
+    /// A material's sRGB colour in linear light, remembered by colour: a park has a few dozen colours
+    /// and thousands of parts, which would otherwise take three powers each, every frame.
+    glm::vec3 Linear(glm::vec3 srgb);
+
     void Gather(const platform::RenderScene& scene, const platform::Camera& camera,
                 const SceneLighting& light);
     void DrawBatch(int batch, std::size_t first, std::size_t count);
@@ -94,9 +99,12 @@ private:
     std::vector<Instance> _upload;
     std::array<std::size_t, BatchCount> _first{};  // each batch's first instance in _upload
     std::vector<Shadow> _shadows;
+    struct LinearColor {
+        glm::vec3 Srgb{-1.0f};  // no colour is negative, so an unused slot never matches
+        glm::vec3 Linear{0.0f};
+    };
+    std::array<LinearColor, 64> _linear{};
     bool _fast = false;
-    /// Outline error allowed to a round shape on screen, which picks its level of detail. [Units: px]
-    float _detailTolerance = 0.5f;
     SceneDrawStats _stats;
 };
 

@@ -34,6 +34,31 @@ TEST(MeshDetail, PicksTheCoarsestLevelWithinTheTolerance) {
     for (int i = 1; i < kDetailLevels; ++i) EXPECT_LT(kDetailSegments[i], kDetailSegments[i - 1]);
 }
 
+TEST(MeshDetail, AShapeThatGrowsOnScreenNeverLosesSidesAndLargeOutlinesStayExact) {
+    struct Case {
+        const char* Name;
+        bool Fast;
+        float LargeTolerance;  // what a shape wider than kSmallShapePixels may stray
+    };
+    for (const Case& c : {Case{"full", false, 0.5f}, Case{"fast", true, 1.0f}}) {
+        int previous = kDetailLevels - 1;
+        for (float radius = 0.25f; radius < 400.0f; radius *= 1.01f) {
+            const float tolerance = DetailTolerance(c.Fast, radius);
+            const int level = DetailLevel(radius, tolerance);
+            // Levels run finest first: a larger shape takes the same level or a finer one.
+            EXPECT_LE(level, previous) << c.Name << " radius " << radius;
+            previous = level;
+            EXPECT_LE(tolerance, 1.5f) << c.Name << " radius " << radius;
+            if (radius > kSmallShapePixels) {
+                EXPECT_EQ(tolerance, c.LargeTolerance) << c.Name << " radius " << radius;
+            }
+        }
+    }
+    // A guest's arm a few pixels across is drawn with the fewest sides at Fast, not at Full.
+    EXPECT_EQ(DetailLevel(4.0f, DetailTolerance(true, 4.0f)), kDetailLevels - 1);
+    EXPECT_LT(DetailLevel(4.0f, DetailTolerance(false, 4.0f)), kDetailLevels - 1);
+}
+
 TEST(MeshDetail, ProjectedRadiusMatchesWhatTheCameraDraws) {
     platform::World world;
     world.GetSystem<platform::Viewport>().SetSize({540.0f, 960.0f});
