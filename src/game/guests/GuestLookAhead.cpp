@@ -366,21 +366,11 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     const platform::Transform* rayPoint = guest._own.rayPoint;
     row.casts = rayPoint && guest._rayDistance > 0.0f;
     if (rayPoint) {
-        // The ray point's origin and forward axis: its local pose carried by the guest's world pose when
-        // it hangs straight under the guest (only the two columns the rays use).
-        glm::vec3 from;
-        glm::vec3 zAxis;
-        if (guest._own.rayPointIsChild) {
-            const glm::mat4x3 local = rayPoint->LocalPose();
-            from = body * glm::vec4(local[3], 1.0f);
-            zAxis = body * glm::vec4(local[2], 0.0f);
-        } else {
-            const glm::mat4x3& world = rayPoint->WorldPose();
-            from = world[3];
-            zAxis = world[2];
-        }
-        row.from = from;
-        row.forward = glm::normalize(zAxis);
+        // The ray point's pose: under the guest's cached one when it hangs straight under the guest.
+        const glm::mat4x3 origin =
+            guest._own.rayPointIsChild ? rayPoint->PoseUnder(body) : rayPoint->WorldPose();
+        row.from = origin[3];
+        row.forward = glm::normalize(origin[2]);
         const glm::vec3 halfRight = 0.5f * glm::normalize(body[0]);
         row.directions[0] = row.forward - halfRight;
         row.directions[1] = row.forward;
