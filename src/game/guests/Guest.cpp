@@ -103,6 +103,7 @@ void Guest::OnCreate() {
     _trailShown = _trail && _trail->ActiveSelf();
     TakeOwnParts();
     _queue = QueueState{};  // a copy's queue state is not its own
+    _agentSpeedSet = -1.0f;
     _lookSlot = -1;
     _lookAhead = &GetWorld().GetSystem<GuestLookAhead>();
     _lookAhead->Add(*this);
@@ -180,7 +181,7 @@ void Guest::OnFrame() {
     if (_isGoToExit) {
         // Heading out, the guest is never held by the queue check: it walks through queues.
         if (agent)
-            agent->SetSpeed(_agentStartSpeed);
+            SetAgentSpeed(*agent, _agentStartSpeed);
     } else {
         TryQueue();
     }
@@ -217,9 +218,14 @@ void Guest::TryQueue() {
     // or one kept waiting by guests bound elsewhere, would otherwise stand for good; the one that goes on
     // passes the other by until it is clear of it.
     bool held = _isFirstInQueue;
+    // The next corner of the path, as the look-ahead copied it (nothing has moved the guest since).
+    bool hasCorner = false;
+    glm::vec3 corner{0.0f};
     if (_lookAhead) {
         const GuestLookAhead::Answer& answer = _lookAhead->AnswerFor(*this);
         held = answer.held;
+        hasCorner = answer.hasCorner;
+        corner = answer.corner;
         if (answer.heldByElsewhere)
             _queue.heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
         else
@@ -243,7 +249,10 @@ void Guest::TryQueue() {
         // Face where the guest will walk on: the next corner of its path, else its next point.
         glm::vec3 target{0.0f};
         bool hasTarget = false;
-        if (agent) {
+        if (_lookAhead) {
+            target = corner;
+            hasTarget = hasCorner;
+        } else if (agent && agent->Enabled()) {
             const std::span<const glm::vec3> corners = agent->PathCorners();
             if (corners.size() >= 2) {
                 target = corners[1];
@@ -273,7 +282,7 @@ void Guest::TryQueue() {
             }
         }
         if (agent)
-            agent->SetSpeed(0.0f);
+            SetAgentSpeed(*agent, 0.0f);
         Animate(false);
         return;
     }
@@ -283,7 +292,7 @@ void Guest::TryQueue() {
     _isWait = false;
     if (!agent || !agent->Enabled())
         return;
-    agent->SetSpeed(_agentStartSpeed);
+    SetAgentSpeed(*agent, _agentStartSpeed);
     if (park)
         agent->SetDestination(park->GetNextPoint(_currentIndex));
     // A guest free to walk that stands at its destination (waiting at an entrance behind the first of the
@@ -333,6 +342,15 @@ bool Guest::HasRoomAt(glm::vec3 spot) const {
         }
     }
     return true;
+}
+
+void Guest::SetAgentSpeed(platform::NavAgent& agent, float speed) {
+    // Only the guest sets its agent's speed, so what it set last is what the agent has: a held crowd
+    // then leaves its agents untouched frame after frame.
+    if (speed == _agentSpeedSet)
+        return;
+    agent.SetSpeed(speed);
+    _agentSpeedSet = speed;
 }
 
 void Guest::Animate(bool walking) {
@@ -469,7 +487,7 @@ void Guest::StartMerge(platform::SceneObject* parent, int /*index*/) {
     if (platform::Collider* collider = _collider.Get())
         collider->SetEnabled(false);
     if (agent)
-        agent->SetSpeed(0.0f);
+        SetAgentSpeed(*agent, 0.0f);
     // The body flies to the merge point; the guest itself stays where it stood. _isFree is left alone:
     // the controller's own flag keeps a second merge from starting.
     if (RagdollGuest* ragdoll = _ragdollGuest.Get()) {
@@ -546,7 +564,7 @@ void Guest::ActivateAfterMerge() {
     if (GuestAnimator* animator = _guestAnimator.Get())
         animator->ActivateAnimator();
     if (platform::NavAgent* agent = _agent.Get())
-        agent->SetSpeed(_agentStartSpeed);
+        SetAgentSpeed(*agent, _agentStartSpeed);
     isMerge = false;
     if (Merge* merge = Merge::Instance)
         merge->EndMerge();

@@ -170,6 +170,8 @@ private:
     void TryQueue();
     /// Bound for another attraction than `other` (or for the exit while it is not).
     bool HeadsElsewhereThan(const Guest& other) const;
+    /// Sets the agent's speed, reaching the agent only to change it. [Units: m/s]
+    void SetAgentSpeed(platform::NavAgent& agent, float speed);
     /// Sets the animator trigger "Walk" (walking) or "Idle" and clears the other one.
     void Animate(bool walking);
     /// The pay-out of the ride in _cell.
@@ -227,22 +229,9 @@ private:
         platform::ColliderId body;
     };
     QueueState _queue;
-    platform::RoutineHandle _waitExit;
-    /// Copied from the level record with the level; nothing reads it.
-    int _price = 0;
-    int _hatIndex = 0;
-    /// The sad emoji of the current held spell is still to come, at this game time.
-    /// [Units: s of game time]
-    bool _sadEmojiPending = false;
-    double _sadEmojiDue = 0.0;
-    /// The worn hat made on _hatMount from its description, and which of _hats it is.
-    platform::Ref<platform::SceneObject> _wornHat;
-    int _wornHatIndex = -1;
-    platform::Ref<platform::ParticleEffect> _currentSadParticle;
-    platform::Ref<platform::ParticleEffect> _currentHappyParticle;
-    MergeOutcome _pendingMerge = MergeOutcome::None;
-
-    // Caches of the frame tick, so that a crowd of held guests costs little more than its rays.
+    // Caches of the frame tick, so that a crowd of held guests costs little more than its rays; kept
+    // together with the flags and the queue state above, so a tick (and the look-ahead's copy) reads a
+    // few neighbouring cache lines of the guest.
     /// The world's physics service, taken at creation (a world outlives its components).
     const platform::Physics* _physics = nullptr;
     /// The world's look-ahead, which lists the guest from its creation to its destruction, and the
@@ -251,6 +240,8 @@ private:
     std::int32_t _lookSlot = -1;
     /// What the trail was last set to, so the late tick reaches the trail object only to change it.
     bool _trailShown = false;
+    /// The speed last given to the agent (negative: none yet). [Units: m/s]
+    float _agentSpeedSet = -1.0f;
     /// The guest's own parts, straight: they are components and children of its own object, made and
     /// destroyed with it, so the frame tick reaches them without a handle lookup.
     struct OwnParts {
@@ -277,6 +268,21 @@ private:
     /// The spot the guest has stayed near since _stillSince. [Units: m, world; s of game time]
     glm::vec3 _stillAt{0.0f};
     double _stillSince = 0.0;
+    /// The sad emoji of the current held spell is still to come, at this game time.
+    /// [Units: s of game time]
+    bool _sadEmojiPending = false;
+    double _sadEmojiDue = 0.0;
+
+    platform::RoutineHandle _waitExit;
+    /// Copied from the level record with the level; nothing reads it.
+    int _price = 0;
+    int _hatIndex = 0;
+    /// The worn hat made on _hatMount from its description, and which of _hats it is.
+    platform::Ref<platform::SceneObject> _wornHat;
+    int _wornHatIndex = -1;
+    platform::Ref<platform::ParticleEffect> _currentSadParticle;
+    platform::Ref<platform::ParticleEffect> _currentHappyParticle;
+    MergeOutcome _pendingMerge = MergeOutcome::None;
 };
 
 }  // namespace game

@@ -169,10 +169,13 @@ struct Looker {
         if (!(rays.ahead > 0.0f) || !colliders.RayHits(out.lastBlocker, rays.frontFrom, rays.way, rays.ahead,
                                                        me.layer, platform::StartInside::Hits))
             return false;
-        // It met the body; from outside it, that same ray passing by a body it starts in meets it too.
-        const bool startsInside = !colliders.RayHits(out.lastBlocker, rays.frontFrom, rays.way, rays.ahead,
-                                                     me.layer, platform::StartInside::Ignored);
-        return FrontHolds(last, startsInside);
+        // It met the body. One that comes first in the order of way holds the guest either way; another
+        // only if the ray does not start in it (from outside, the ray passing by a body it starts in
+        // meets it too).
+        if (FrontHolds(last, true))
+            return true;
+        return colliders.RayHits(out.lastBlocker, rays.frontFrom, rays.way, rays.ahead, me.layer,
+                                 platform::StartInside::Ignored);
     }
 
     /// Whether a body in front holds the guest: the three rays (also along the way it walks while it
@@ -251,6 +254,8 @@ struct Looker {
     }
 
     void Run() {
+        out.hasCorner = me.hasCorner;
+        out.corner = me.corner;
         out.lastHitRay = me.lastHitRay;
         out.lastBlocker = me.lastBlocker;
         out.passing = me.passing;
@@ -358,7 +363,7 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     const glm::mat4& body = transform.LocalToWorld();
     row.position = glm::vec3(body[3]);
     const platform::Transform* rayPoint = guest._own.rayPoint;
-    row.casts = rayPoint && guest._rayDistance > 0.0f && guest._physics;
+    row.casts = rayPoint && guest._rayDistance > 0.0f;
     if (rayPoint) {
         const glm::mat4 origin =
             guest._own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();

@@ -97,6 +97,9 @@ public:
         platform::ColliderId lastBlocker;
         /// Whom it walks past after this frame (given way to now, or still near).
         Passing passing{NoGuest, NoGuest, NoGuest, NoGuest};
+        /// The next corner of its path as copied (hasCorner), which a held guest turns to face.
+        bool hasCorner = false;
+        glm::vec3 corner{0.0f};
     };
 
     explicit GuestLookAhead(platform::World& world);

@@ -22,6 +22,7 @@ constexpr double kSlack = AnimatorSystem::kSlack;
 bool Lost(const Ref<Trackable>& ref) {
     return ref.WasSet() && ref.IsEmpty();
 }
+
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorGraph> graph) {
@@ -58,6 +59,9 @@ void Animator::SetGraph(std::shared_ptr<const AnimatorGraph> graph) {
     _bindings.clear();
     _bindingRefs.clear();
     _bound.clear();
+    _poseClip = -1;
+    _poseTargets = nullptr;
+    TellPoseTargets();
     _state = -1;
     if (!_graph)
         return;
@@ -266,7 +270,6 @@ void Animator::Settle() {
     if ((clip && clip->hasSwitches) || !IsActiveAndEnabled())
         return;
     AnimatorSystem::Entry& e = _system->EntryOf(*this);
-    e.transform = &GetTransform();
     e.cullView = _cullObject;
     e.cullRadius = _cullRadius;
     e.clock = _clock;
@@ -480,7 +483,13 @@ void Animator::ApplyPose(bool transforms, bool switches) {
             t += clip->length;
     }
     const float time = static_cast<float>(t);
-    const std::vector<Binding>& targets = Bindings(_graph->States()[_state].clip);
+    const int clipIndex = _graph->States()[_state].clip;
+    if (clipIndex != _poseClip) {
+        _poseTargets = Bindings(clipIndex).data();
+        _poseClip = clipIndex;
+        TellPoseTargets();
+    }
+    const Binding* targets = _poseTargets;
     for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
         const Binding& target = targets[i];
         if (!target.transform)
@@ -591,6 +600,17 @@ SceneObject* Animator::Resolve(const std::string& path) const {
 
 void Animator::Rebind() {
     std::fill(_bound.begin(), _bound.end(), 0);
+    _poseClip = -1;
+    _poseTargets = nullptr;
+    TellPoseTargets();
+}
+
+void Animator::TellPoseTargets() {
+    if (!_system)
+        return;
+    AnimatorSystem::Entry& e = _system->EntryOf(*this);
+    e.poseTargets = _poseTargets;
+    e.poseCount = _poseTargets ? static_cast<std::uint32_t>(_graph->Clips()[_poseClip].tracks.size()) : 0;
 }
 
 void Animator::On(std::string name, std::function<void()> handler, Trackable* owner) {

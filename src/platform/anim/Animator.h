@@ -176,6 +176,8 @@ private:
         Transform* transform = nullptr;
     };
     const std::vector<Binding>& Bindings(int clip);
+    /// Hands the bindings posed last to the animators' pass, which asks for their memory ahead.
+    void TellPoseTargets();
     /// Drops the bindings whose objects were destroyed since they were made.
     void CheckBindings();
     SceneObject* Resolve(const std::string& path) const;
@@ -191,6 +193,9 @@ private:
     std::uint64_t _triggerBits = 0;
     int _triggerCount = 0;
     bool _settled = false;  // the clock and state time are kept by the animators' pass
+    /// The bindings of the clip posed last, looked up once rather than through the lists every frame.
+    int _poseClip = -1;
+    const Binding* _poseTargets = nullptr;
     bool _posed = false;
     bool _fresh = false;  // entered and its start events not yet fired
     int _state = -1;

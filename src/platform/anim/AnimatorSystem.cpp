@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/jobs/JobSystem.h"
 #include "platform/render/Camera.h"
@@ -11,9 +12,11 @@
 namespace platform {
 
 namespace {
-// How far ahead the pass asks for the memory a settled entry's culling test reads: the figure's view
-// and its transform lie wherever their objects were made, one cache miss each.
+// How far ahead the pass asks for the memory an entry reads: the animator, its object, the figure's
+// view, its transform and the transforms it poses lie wherever they were made, a cache miss each. The
+// list of posed transforms is asked for further ahead, since it is read to ask for what it points at.
 constexpr std::size_t kLookAhead = 8;
+constexpr std::size_t kListLookAhead = 16;
 
 void Prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -22,12 +25,21 @@ void Prefetch(const void* p) {
     (void)p;
 #endif
 }
+
+void PrefetchTransform(const Transform& t) {
+    // Two cache lines, or three where it straddles them: the local pose first, the world pose after it.
+    const char* p = reinterpret_cast<const char*>(&t);
+    Prefetch(p);
+    Prefetch(p + 64);
+    Prefetch(p + sizeof(Transform) - 1);
+}
 }  // namespace
 
 void AnimatorSystem::Add(Animator& animator) {
     animator._systemIndex = _entries.size();
     Entry e;
     e.animator = &animator;
+    e.object = &animator.Object();
     e.selfContained = animator.IsSelfContained();
     _entries.push_back(e);
     ++_count;
@@ -60,7 +72,7 @@ std::size_t AnimatorSystem::SettledCount() const {
 bool AnimatorSystem::Coast(Entry& e, double now, const Frustum* view) {
     // The same test as Animator::Seen: a figure that would be posed advances in full.
     if (e.cullView && e.cullView->ActiveInHierarchy() &&
-        (!view || view->IntersectsSphere(e.transform->Position(), e.cullRadius)))
+        (!view || view->IntersectsSphere(e.object->GetTransform().Position(), e.cullRadius)))
         return false;
     // The same sums as Animator::Advance: remaining game time times the state's speed, added on.
     const double remaining = std::max(0.0, now - e.clock);
@@ -120,11 +132,26 @@ void AnimatorSystem::Advance(World& world) {
     // creates an animator may move them.
     const std::size_t n = _entries.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kListLookAhead < n) {
+            const Entry& ahead = _entries[i + kListLookAhead];
+            if (!ahead.settled && ahead.poseTargets)
+                Prefetch(ahead.poseTargets);
+        }
         if (i + kLookAhead < n) {
             const Entry& ahead = _entries[i + kLookAhead];
-            if (ahead.settled) {
+            if (ahead.cullView)
                 Prefetch(ahead.cullView);
-                Prefetch(ahead.transform);
+            if (ahead.object) {
+                PrefetchTransform(ahead.object->GetTransform());
+                if (!ahead.settled) {
+                    Prefetch(ahead.animator);
+                    Prefetch(ahead.object);
+                    const auto* targets = static_cast<const Animator::Binding*>(ahead.poseTargets);
+                    for (std::uint32_t k = 0; targets && k < ahead.poseCount; ++k) {
+                        if (targets[k].transform)
+                            PrefetchTransform(*targets[k].transform);
+                    }
+                }
             }
         }
         Entry& e = _entries[i];

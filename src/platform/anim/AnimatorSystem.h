@@ -17,7 +17,6 @@ namespace platform {
 
 class Animator;
 class SceneObject;
-class Transform;
 class World;
 struct Frustum;
 
@@ -41,9 +40,9 @@ private:
     friend class Animator;
 
     struct Entry {
-        Animator* animator = nullptr;  // null once destroyed
+        Animator* animator = nullptr;         // null once destroyed
+        const SceneObject* object = nullptr;  // the animator's (its transform is the culling test's)
         /// Read only while settled.
-        const Transform* transform = nullptr;  // the animator's object's, for the culling test
         const SceneObject* cullView = nullptr;
         double clock = 0.0;  // [Units: s of game time]
         double time = 0.0;   // [Units: s of state time]
@@ -53,6 +52,10 @@ private:
         float cullRadius = 0.0f;
         bool settled = false;
         bool selfContained = false;
+        /// The bindings of the clip the animator posed last (Animator::Binding), and their count: what
+        /// the pass asks for ahead of a figure that may be posed. Null when not known.
+        const void* poseTargets = nullptr;
+        std::uint32_t poseCount = 0;
     };
 
     void Add(Animator& animator);

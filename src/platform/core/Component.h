@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Instance.h"
@@ -17,13 +18,23 @@ class SceneObject;
 class Transform;
 class World;
 
-/// Put PARKLOOP_COMPONENT(Type) in every component class that can be part of a copied template.
-#define PARKLOOP_COMPONENT(Type)                                    \
-public:                                                             \
-    std::unique_ptr<::platform::Component> Clone() const override { \
-        return std::make_unique<Type>(*this);                       \
-    }                                                               \
-                                                                    \
+/// Put PARKLOOP_COMPONENT(Type) in every component class that can be part of a copied template. It also
+/// tells the world which ticks the class has (a tick it does not declare is the base's), so that only
+/// components that tick are ever on a tick list: a crowd's renderers, effects and points are not.
+#define PARKLOOP_COMPONENT(Type)                                                                       \
+public:                                                                                                \
+    std::unique_ptr<::platform::Component> Clone() const override {                                    \
+        return std::make_unique<Type>(*this);                                                          \
+    }                                                                                                  \
+                                                                                                       \
+protected:                                                                                             \
+    std::uint8_t DeclaredTicks() const override {                                                      \
+        using Base = void (::platform::Component::*)();                                                \
+        return ::platform::Component::TickMask(!std::is_same_v<decltype(&Type::OnFrame), Base>,        \
+                                               !std::is_same_v<decltype(&Type::OnLateFrame), Base>,    \
+                                               !std::is_same_v<decltype(&Type::OnPhysicsTick), Base>); \
+    }                                                                                                  \
+                                                                                                       \
 private:
 
 class Component : public Trackable {
@@ -73,6 +84,13 @@ protected:
     virtual void OnLateFrame() { _ticks &= ~TickLate; }
     virtual void OnPhysicsTick() { _ticks &= ~TickPhysics; }
     virtual void OnDestroy() {}
+    /// The ticks the class has (see PARKLOOP_COMPONENT); without the macro, every tick until the base's
+    /// is called once.
+    virtual std::uint8_t DeclaredTicks() const { return TickFrame | TickLate | TickPhysics; }
+    static constexpr std::uint8_t TickMask(bool frame, bool late, bool physics) {
+        return static_cast<std::uint8_t>((frame ? TickFrame : 0) | (late ? TickLate : 0) |
+                                         (physics ? TickPhysics : 0));
+    }
 
 private:
     friend class World;

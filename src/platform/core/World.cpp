@@ -329,11 +329,15 @@ void World::Create(Component& c) {
         return;
     c._created = true;
     c._serial = _nextSerial++;
-    // Every component starts on every tick list; the base tick of a class that does not override it
-    // takes it off after one call.
-    _frameTicks.push_back(&c);
-    _lateTicks.push_back(&c);
-    _physicsTicks.push_back(&c);
+    // A component goes only on the tick lists of the ticks its class declares; a class that declares
+    // none goes on every list, and the base tick it does not override takes it off after one call.
+    c._ticks = c.DeclaredTicks();
+    if (c._ticks & Component::TickFrame)
+        _frameTicks.push_back(&c);
+    if (c._ticks & Component::TickLate)
+        _lateTicks.push_back(&c);
+    if (c._ticks & Component::TickPhysics)
+        _physicsTicks.push_back(&c);
     c.OnCreate();
 }
 

@@ -27,7 +27,9 @@ void Trail::OnDisable() {
 }
 
 void Trail::Sample(double now) {
-    while (!_points.empty() && now - _points.front().Time > _time) _points.pop_front();
+    auto expired = _points.begin();
+    while (expired != _points.end() && now - expired->Time > _time) ++expired;
+    _points.erase(_points.begin(), expired);
     if (!_emitting)
         return;
     const glm::vec3 here = GetTransform().Position();
@@ -39,9 +41,9 @@ void Trail::Sample(double now) {
             return;
         }
     }
+    if (_points.size() == MaxPoints)
+        _points.erase(_points.begin());
     _points.push_back({here, now});
-    if (_points.size() > MaxPoints)
-        _points.pop_front();
 }
 
 }  // namespace platform

@@ -2,7 +2,11 @@
 // A ribbon left behind a moving object (guests and seats at boosted speed). While emitting it records
 // the object's world position as it moves; each point fades out Time seconds after it was laid, so
 // the ribbon shrinks away once the object stands still or stops emitting.
-#include <deque>
+//
+// The points are a plain list, empty (no memory) until the trail first lays one: every guest carries a
+// trail, but most never show it. Points are few (a fraction of a second's worth), so dropping the
+// oldest moves a few bytes rather than freeing anything.
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -45,7 +49,7 @@ public:
     void SetMinVertexDistance(float d) { _minVertexDistance = d; }
 
     /// Oldest first.
-    const std::deque<TrailPoint>& Points() const { return _points; }
+    const std::vector<TrailPoint>& Points() const { return _points; }
     void Clear() { _points.clear(); }
 
     /// Drops points older than Time and, while emitting, records the object's position. Called by the
@@ -65,7 +69,7 @@ private:
     float _width = 0.2f;
     glm::vec4 _color{1.0f};
     float _minVertexDistance = 0.1f;
-    std::deque<TrailPoint> _points;
+    std::vector<TrailPoint> _points;
     SceneListSlot _listSlot;
 };
 

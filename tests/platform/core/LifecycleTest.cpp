@@ -8,7 +8,39 @@ using platform::testing::Recorder;
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
-}
+
+// Components that say which ticks they have through PARKLOOP_COMPONENT, in the shapes a class can take.
+struct Counts {
+    int frame = 0, late = 0, physics = 0;
+};
+struct LateOnly : Component {
+    PARKLOOP_COMPONENT(LateOnly)
+public:
+    Counts* counts = nullptr;
+
+protected:
+    void OnLateFrame() override { ++counts->late; }
+};
+// Ticks inherited from a base that has them, and one of its own added.
+struct InheritsFrame : Recorder {
+    PARKLOOP_COMPONENT(InheritsFrame)
+public:
+    using Recorder::Recorder;
+    Counts* counts = nullptr;
+
+protected:
+    void OnPhysicsTick() override { ++counts->physics; }
+};
+// An override kept private.
+struct PrivateFrame : Component {
+    PARKLOOP_COMPONENT(PrivateFrame)
+public:
+    Counts* counts = nullptr;
+
+private:
+    void OnFrame() override { ++counts->frame; }
+};
+}  // namespace
 
 TEST(Lifecycle, CreateEnableFirstFrameThenTicksInOrder) {
     Log log;  // outlives the world, whose teardown still logs
@@ -157,6 +189,31 @@ TEST(Lifecycle, DestroyingAParentDestroysChildrenAndClearsTheirRefs) {
     EXPECT_FALSE(r);
     EXPECT_TRUE(log.Has("c.destroy"));
     EXPECT_TRUE(world.Roots().empty());
+}
+
+TEST(Lifecycle, ComponentsTickExactlyWithTheTicksTheirClassesDeclare) {
+    Log log;
+    World world;
+    Counts late, inherits, priv;
+    world.CreateObject("late").AddComponent<LateOnly>().counts = &late;
+    auto& derived = world.CreateObject("derived").AddComponent<InheritsFrame>(&log, "derived");
+    derived.counts = &inherits;
+    world.CreateObject("private").AddComponent<PrivateFrame>().counts = &priv;
+    // A copy declares the same ticks as its original.
+    auto& tpl = world.CreateObject("template");
+    tpl.SetActive(false);
+    Counts copied;
+    tpl.AddComponent<LateOnly>().counts = &copied;
+    world.Instantiate(tpl).SetActive(true);
+    const int frames = 3;
+    for (int i = 0; i < frames; ++i) world.Step(kFrame);  // 3 frames of 1/60 s: 2 or 3 fixed steps of 0.02 s
+    EXPECT_EQ(late.late, frames);
+    EXPECT_EQ(late.frame + late.physics, 0);
+    EXPECT_EQ(derived.frames, frames) << "the frame tick its base has";
+    EXPECT_GE(log.IndexOf("derived.late"), 0);
+    EXPECT_GE(inherits.physics, 2) << "and the physics tick of its own";
+    EXPECT_EQ(priv.frame, frames);
+    EXPECT_EQ(copied.late, frames);
 }
 
 TEST(Lifecycle, ComponentWithoutTicksLeavesTheTickLists) {
