@@ -1,8 +1,11 @@
 // Navigation costs on a park of the size the game builds: the full surface build at start-up, the
-// rebuild after one attraction opens, and one frame of thousands of walking agents.
+// rebuild after one attraction opens (at once, and in the steps the game takes), and one frame of
+// thousands of walking agents.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,9 +13,11 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavAgents.h"
+#include "platform/nav/NavBuildThread.h"
 #include "platform/nav/NavGround.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavSurface.h"
+#include "platform/nav/NavSurfaceBuild.h"
 #include "platform/nav/NavWorld.h"
 
 namespace {
@@ -101,6 +106,55 @@ void BM_RebuildAfterOpeningAnAttraction(benchmark::State& state) {
 }
 // 6: a box inside one row of tiles; 12: the centre attraction; 0: a cylinder at the park's corner.
 BENCHMARK(BM_RebuildAfterOpeningAnAttraction)->Arg(0)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
+
+/// The same change in the three steps the game takes: planned on the game thread, built on the build
+/// thread with its tiles shared among range(1) threads, applied on the game thread. The time shown is
+/// the build's, from hand-over to done; plan_ms and apply_ms are what the game thread pays.
+void BM_SurfaceChangeInSteps(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const int last = kAttractionsPerSide * kAttractionsPerSide - 1;
+    Park all(last + 1);
+    NavGeometry without = all.Geometry;
+    without.Obstacles.erase(without.Obstacles.begin() + which * 2, without.Obstacles.begin() + which * 2 + 2);
+    NavSurface surface;
+    surface.Build(without);
+    NavBuildThread builder(static_cast<int>(state.range(1)));
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double plan = 0.0;
+    double apply = 0.0;
+    int tiles = 0;
+    bool open = false;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::unique_ptr<NavSurfaceBuild> build = surface.PlanRebuild(open ? without : all.Geometry);
+        const auto t1 = Clock::now();
+        builder.Start(*build);
+        builder.Wait();
+        const auto t2 = Clock::now();
+        tiles = surface.Apply(*build);
+        const auto t3 = Clock::now();
+        open = !open;
+        plan += ms(t0, t1);
+        apply += ms(t2, t3);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plan_ms"] = plan / n;
+    state.counters["apply_ms"] = apply / n;
+    state.counters["tiles"] = tiles;
+}
+BENCHMARK(BM_SurfaceChangeInSteps)
+    ->ArgNames({"attraction", "threads"})
+    ->Args({12, 1})
+    ->Args({12, 2})
+    ->Args({12, 4})
+    ->Args({0, 1})
+    ->Args({0, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 /// One frame of `range(0)` agents walking between attraction entrances, each heading on to another
 /// entrance when it arrives (so paths are planned all the time, as guests do).

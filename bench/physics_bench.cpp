@@ -1,6 +1,7 @@
 // A park's crowd as the queue check sees it: every guest walks a little each frame and casts its three
 // short queue rays (left, ahead, right) against the guest layer, ignoring its own body. Measured per
-// frame, against the grid broad phase and against testing every collider.
+// frame, against the grid broad phase and against testing every collider; and a waiting crowd packed in
+// the lines of a few entrances, casting as the guests' look-ahead does.
 
 #include <cmath>
 #include <random>
@@ -191,6 +192,122 @@ void BM_SceneSyncOnly(benchmark::State& state) {
     }
 }
 
+// A park's waiting crowd as the queue check meets it: guests standing in the snaking lines of a few
+// entrances, packed as held guests stand (many to a grid cell), each casting its three short rays from
+// in front of its chest (the guests' own lengths and shapes). A held guest first tries the body that held
+// it last frame, one ray after another, and only then searches the grid ray by ray until one hits, as
+// the guests' look-ahead does. One guest in four walks along its line, so poses change too.
+class QueueCrowd {
+public:
+    static constexpr float Radius = 0.25f;     // [Units: m]
+    static constexpr float Height = 1.8f;      // [Units: m]
+    static constexpr float RayAhead = 0.3f;    // ray origin in front of the body's centre [Units: m]
+    static constexpr float RayLength = 0.55f;  // [Units: m]
+    static constexpr float Spacing = 0.45f;    // between guests along a line [Units: m]
+    static constexpr float RowGap = 0.6f;      // between the rows of a line [Units: m]
+    static constexpr int PerRow = 24;
+    static constexpr int Entrances = 5;
+
+    explicit QueueCrowd(int count) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> jitter(-0.15f, 0.15f);
+        std::uniform_real_distribution<float> turn(-0.5f, 0.5f);
+        for (int i = 0; i < count; ++i) {
+            const int line = i % Entrances;
+            const int place = i / Entrances;
+            const int row = place / PerRow;
+            const int along = place % PerRow;
+            // Rows run back and forth, so neighbouring rows face opposite ways.
+            const float direction = row % 2 == 0 ? 1.0f : -1.0f;
+            const glm::vec3 start{static_cast<float>(line) * 40.0f - 80.0f, Height * 0.5f, 0.0f};
+            const glm::vec3 at = start + glm::vec3(static_cast<float>(along) * Spacing * direction +
+                                                       (direction < 0 ? PerRow * Spacing : 0.0f),
+                                                   0.0f, static_cast<float>(row) * RowGap);
+            // Not in neat files: a little off the line and turned a little, as held guests stand.
+            const float heading = (direction > 0 ? 1.5707963f : -1.5707963f) + turn(random);
+            Guest g;
+            g.Position = at + glm::vec3(jitter(random), 0.0f, jitter(random));
+            g.Forward = {std::sin(heading), 0.0f, std::cos(heading)};
+            g.Walks = i % 4 == 0;
+            g.Rotation = glm::angleAxis(heading, glm::vec3(0, 1, 0));
+            g.Id = _world.Add(ColliderShape::Capsule(Radius, Height), g.Position, g.Rotation, GuestLayer);
+            _guests.push_back(g);
+        }
+    }
+
+    /// One frame: the walkers move, then every guest looks ahead. Returns how many are held.
+    int Frame() {
+        for (Guest& g : _guests) {
+            if (g.Walks) {
+                g.Position += g.Forward * (2.4f * FrameDelta);
+                g.Travelled += 2.4f * FrameDelta;
+                if (g.Travelled > PerRow * Spacing) {
+                    g.Position -= g.Forward * g.Travelled;
+                    g.Travelled = 0.0f;
+                }
+                _world.SetPose(g.Id, g.Position, g.Rotation);
+            }
+        }
+        int held = 0;
+        for (Guest& g : _guests) {
+            held += LookAhead(g);
+        }
+        return held;
+    }
+
+private:
+    struct Guest {
+        glm::vec3 Position{0.0f};
+        glm::vec3 Forward{0.0f, 0.0f, 1.0f};
+        glm::quat Rotation{1, 0, 0, 0};
+        ColliderId Id;
+        ColliderId LastBlocker;
+        int LastRay = 0;
+        bool Walks = false;
+        float Travelled = 0.0f;
+    };
+
+    bool LookAhead(Guest& g) {
+        const glm::vec3 from = g.Position + g.Forward * RayAhead;
+        const glm::vec3 halfRight = 0.5f * glm::vec3(g.Forward.z, 0.0f, -g.Forward.x);
+        const glm::vec3 directions[3] = {g.Forward - halfRight, g.Forward, g.Forward + halfRight};
+        if (g.LastBlocker.IsValid()) {
+            for (int i = 0; i < 3; ++i) {
+                const int ray = (g.LastRay + i) % 3;
+                if (_world.RayHits(g.LastBlocker, from, directions[ray], RayLength, LayerBit(GuestLayer),
+                                   platform::StartInside::Ignored)) {
+                    g.LastRay = ray;
+                    return true;
+                }
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int ray = (g.LastRay + i) % 3;
+            const auto hit = _world.RaycastAnyHit(from, directions[ray], RayLength, LayerBit(GuestLayer),
+                                                  g.Id, platform::StartInside::Ignored);
+            if (hit) {
+                g.LastRay = ray;
+                g.LastBlocker = hit->Collider;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    PhysicsWorld _world;
+    std::vector<Guest> _guests;
+};
+
+void BM_QueueCrowdFrame(benchmark::State& state) {
+    QueueCrowd crowd(static_cast<int>(state.range(0)));
+    crowd.Frame();  // every guest has met its blocker once
+    std::int64_t held = 0;
+    for (auto _ : state) {
+        held += crowd.Frame();
+    }
+    state.counters["held_per_frame"] = static_cast<double>(held) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 // The target: 5,000 guests on a 200 m park, grid cells of 2 m; then the cell size and a crowded park.
@@ -215,6 +332,7 @@ BENCHMARK(BM_CrowdFrame)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovesOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueueCrowdFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneCrowdFrame)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneSyncOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

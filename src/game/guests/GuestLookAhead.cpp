@@ -360,16 +360,16 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     const platform::Transform& transform = guest.GetTransform();
     // Left, straight on, right: forward ± half the guest's right vector, about 26.6° either side. Axes
     // from the cached world matrices: a standing guest's are read, not recomposed up the tree.
-    const glm::mat4& body = transform.LocalToWorld();
-    row.position = glm::vec3(body[3]);
+    const glm::mat4x3& body = transform.WorldPose();
+    row.position = body[3];
     const platform::Transform* rayPoint = guest._own.rayPoint;
     row.casts = rayPoint && guest._rayDistance > 0.0f;
     if (rayPoint) {
-        const glm::mat4 origin =
-            guest._own.rayPointIsChild ? body * rayPoint->LocalMatrix() : rayPoint->LocalToWorld();
-        row.from = glm::vec3(origin[3]);
-        row.forward = glm::normalize(glm::vec3(origin[2]));
-        const glm::vec3 halfRight = 0.5f * glm::normalize(glm::vec3(body[0]));
+        const glm::mat4x3 origin =
+            guest._own.rayPointIsChild ? rayPoint->PoseUnder(body) : rayPoint->WorldPose();
+        row.from = origin[3];
+        row.forward = glm::normalize(origin[2]);
+        const glm::vec3 halfRight = 0.5f * glm::normalize(body[0]);
         row.directions[0] = row.forward - halfRight;
         row.directions[1] = row.forward;
         row.directions[2] = row.forward + halfRight;

@@ -77,6 +77,10 @@ void Transform::CopyLocalFrom(const Transform& other) {
     Invalidate();
 }
 
+glm::mat4x3 Transform::PoseUnder(const glm::mat4x3& parentPose) const {
+    return Compose(parentPose, LocalPose());
+}
+
 const glm::mat4x3& Transform::WorldPose() const {
     if (_dirty) {
         SceneObject* parent = _owner->Parent();

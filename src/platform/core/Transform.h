@@ -52,6 +52,10 @@ public:
     /// bit (but for the sign of a zero), without making the child's cache up to date.
     glm::mat4 LocalMatrix() const { return glm::mat4(LocalPose()); }
     glm::mat4x3 LocalPose() const;
+    /// This transform's world pose were its parent's `parentPose`: the parent's cached pose and this one
+    /// give the same matrix as WorldPose, to the bit, without making this one's cache up to date (what a
+    /// reader on a worker can do).
+    glm::mat4x3 PoseUnder(const glm::mat4x3& parentPose) const;
     /// Derived on each call (not cached): only a few callers need it.
     glm::mat4 WorldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -59,8 +60,7 @@ ColliderId PhysicsWorld::Add(const ColliderShape& shape, glm::vec3 position, glm
     } else {
         slot = static_cast<std::uint32_t>(_bodies.size());
         _bodies.emplace_back();
-        _solids.emplace_back();
-        _bounds.emplace_back();
+        _rays.emplace_back();
         _boxAxes.emplace_back();
     }
     Body& body = _bodies[slot];
@@ -92,7 +92,7 @@ void PhysicsWorld::Remove(ColliderId id) {
 }
 
 bool PhysicsWorld::Contains(ColliderId id) const {
-    return Find(id) != nullptr;
+    return IsCurrent(id);
 }
 
 void PhysicsWorld::SetPose(ColliderId id, glm::vec3 position, glm::quat rotation) {
@@ -175,7 +175,8 @@ std::optional<RayHit> PhysicsWorld::RaycastAnyHit(glm::vec3 origin, glm::vec3 di
     return Cast(origin, direction, maxDistance, layerMask, ignore, inside, false, true);
 }
 
-bool PhysicsWorld::NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance) {
+[[gnu::always_inline]] inline bool PhysicsWorld::NormalizeRay(glm::vec3 origin, glm::vec3& direction,
+                                                              float maxDistance) {
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 0.0f) || !std::isfinite(length2) || !(maxDistance >= 0.0f) ||
         !std::isfinite(glm::dot(origin, origin))) {
@@ -185,10 +186,22 @@ bool PhysicsWorld::NormalizeRay(glm::vec3 origin, glm::vec3& direction, float ma
     return true;
 }
 
+[[gnu::always_inline]] inline std::optional<ShapeHit> PhysicsWorld::Narrow(
+    std::uint32_t slot, glm::vec3 origin, glm::vec3 direction, float maxDistance, StartInside inside) const {
+    const Solid& solid = _rays[slot].Exact;
+    if (solid.Radius != BoxMark) {
+        return RayVsCapsule(origin, direction, maxDistance, solid.A, solid.B, solid.Radius, inside);
+    }
+    const BoxAxes& axes = _boxAxes[slot];
+    return RayVsBox(origin, direction, maxDistance, solid.A,
+                    glm::mat3(axes.X, axes.Y, glm::cross(axes.X, axes.Y)), solid.B, inside);
+}
+
 bool PhysicsWorld::RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
                            LayerMask layerMask, StartInside inside) const {
-    const Body* body = Find(id);
-    if (body == nullptr || (_solids[id.Index].LayerBit & layerMask) == 0 ||
+    // The generation kept with the bounds is 0 for a removed collider and its layer bit 0 while it is
+    // disabled, so one line read tells both.
+    if (!IsCurrent(id) || (_rays[id.Index].Box.LayerBit & layerMask) == 0 ||
         !NormalizeRay(origin, direction, maxDistance)) {
         return false;
     }
@@ -202,131 +215,219 @@ std::optional<RayHit> PhysicsWorld::RaycastBruteForce(glm::vec3 origin, glm::vec
     return Cast(origin, direction, maxDistance, layerMask, ignore, inside, true);
 }
 
+namespace {
+
+/// Four lanes of single floats: GCC and Clang vector arithmetic, SSE on x86-64.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Float4 Splat4(float v) {
+    return Float4{v, v, v, v};
+}
+
+/// Lanes whose footprint the ray's xz shadow crosses between 0 and `leaveLimit`, as bits. The same
+/// slab arithmetic as the full box test on the same numbers, leaving out y: a collider whose box the
+/// ray reaches always passes, so this only ever turns away colliders the box test would.
+[[gnu::always_inline]] inline unsigned CrossedLanes(const SpatialHashGrid::Block& block, Float4 originX,
+                                                    Float4 originZ, Float4 inverseX, Float4 inverseZ,
+                                                    float leaveLimit) {
+    const Float4 x0 = (Load4(block.MinX) - originX) * inverseX;
+    const Float4 x1 = (Load4(block.MaxX) - originX) * inverseX;
+    const Float4 z0 = (Load4(block.MinZ) - originZ) * inverseZ;
+    const Float4 z1 = (Load4(block.MaxZ) - originZ) * inverseZ;
+    const Float4 nearX = x1 < x0 ? x1 : x0;
+    const Float4 farX = x0 < x1 ? x1 : x0;
+    const Float4 nearZ = z1 < z0 ? z1 : z0;
+    const Float4 farZ = z0 < z1 ? z1 : z0;
+    const Float4 zero = Splat4(0.0f);
+    const Float4 enter0 = nearX < nearZ ? nearZ : nearX;
+    const Float4 enter = enter0 < zero ? zero : enter0;
+    const Float4 leave0 = farZ < farX ? farZ : farX;
+    const Float4 limit = Splat4(leaveLimit);
+    const Float4 leave = limit < leave0 ? limit : leave0;
+    const Int4 crossed = enter <= leave;
+    return (crossed[0] & 1u) | (crossed[1] & 2u) | (crossed[2] & 4u) | (crossed[3] & 8u);
+}
+
+}  // namespace
+
+/// One cast's state: the ray, the best hit so far and the colliders already tested. Lives on the
+/// caster's stack, so casts on several threads share nothing.
+struct PhysicsWorld::Query {
+    /// `direction` of unit length.
+    Query(const PhysicsWorld& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+          ColliderId ignore, StartInside inside, bool anyHit)
+        : World(world),
+          Origin(origin),
+          Direction(direction),
+          Mask(mask),
+          Inside(inside),
+          AnyHit(anyHit),
+          IgnoreSlot(ignore.IsValid() ? ignore.Index : std::numeric_limits<std::uint32_t>::max()),
+          IgnoreGeneration(ignore.Generation),
+          BestDistance(maxDistance) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float d = direction[axis];
+            Inverse[axis] =
+                1.0f / (std::abs(d) >= MinDirectionComponent ? d : std::copysign(MinDirectionComponent, d));
+        }
+    }
+
+    const PhysicsWorld& World;
+    glm::vec3 Origin;
+    glm::vec3 Direction;
+    glm::vec3 Inverse{0.0f};
+    LayerMask Mask;
+    StartInside Inside;
+    bool AnyHit;
+    /// A stale id must not hide the collider now in its slot, so a slot match also compares generations.
+    std::uint32_t IgnoreSlot;
+    std::uint32_t IgnoreGeneration;
+    std::uint32_t BestSlot = 0;
+    std::optional<ShapeHit> Best;
+    float BestDistance;
+
+    // A collider spanning several cells of the walk is met more than once; the few met by one ray are
+    // remembered here, so each is tested once. Past that many, repeats are tested again, which costs
+    // time but never changes the answer.
+    static constexpr int SeenCapacity = 32;
+    std::uint32_t Seen[SeenCapacity];
+    int SeenCount = 0;
+
+    /// Whether nothing later can change the answer.
+    bool Done() const { return AnyHit && Best; }
+
+    // Most candidates of a crowded cell pass nowhere near the ray: their box (a slab test, no branch
+    // per axis) turns them away before the repeat check and the exact test.
+    [[gnu::always_inline]] bool ReachesBox(const Bounds& bounds) const {
+        const glm::vec3 t0 = (bounds.Min - Origin) * Inverse;
+        const glm::vec3 t1 = (bounds.Max - Origin) * Inverse;
+        const glm::vec3 near = glm::min(t0, t1);
+        const glm::vec3 far = glm::max(t0, t1);
+        const float enter = std::max({near.x, near.y, near.z, 0.0f});
+        const float leave = std::min({far.x, far.y, far.z, BestDistance});
+        return enter <= leave;
+    }
+    [[gnu::always_inline]] void Exact(std::uint32_t slot) {
+        if (slot == IgnoreSlot && World._rays[slot].Box.Generation == IgnoreGeneration) {
+            return;
+        }
+        const std::optional<ShapeHit> hit = World.Narrow(slot, Origin, Direction, BestDistance, Inside);
+        if (hit && (!Best || hit->Distance < BestDistance)) {
+            Best = hit;
+            BestDistance = hit->Distance;
+            BestSlot = slot;
+        }
+    }
+    [[gnu::always_inline]] void Test(std::uint32_t slot) {
+        const Bounds& bounds = World._rays[slot].Box;
+        if ((bounds.LayerBit & Mask) == 0 || !ReachesBox(bounds)) {
+            return;
+        }
+        Exact(slot);
+    }
+    [[gnu::always_inline]] void TestOnce(std::uint32_t slot) {
+        const Bounds& bounds = World._rays[slot].Box;
+        if ((bounds.LayerBit & Mask) == 0 || !ReachesBox(bounds)) {
+            return;
+        }
+        for (int i = 0; i < SeenCount; ++i) {
+            if (Seen[i] == slot) {
+                return;
+            }
+        }
+        if (SeenCount < SeenCapacity) {
+            Seen[SeenCount++] = slot;
+        }
+        Exact(slot);
+    }
+    /// Tests a cell's candidates in the bucket's order; true once nothing later can change the answer.
+    /// The footprints come first, a few blocks at a time: the colliders they let through are fetched
+    /// together (their lines requested before the first is needed), then tested one by one in order.
+    [[gnu::always_inline]] bool Visit(const SpatialHashGrid::Entries& entries, float tExit) {
+        const Float4 originX = Splat4(Origin.x);
+        const Float4 originZ = Splat4(Origin.z);
+        const Float4 inverseX = Splat4(Inverse.x);
+        const Float4 inverseZ = Splat4(Inverse.z);
+        const std::uint32_t blocks = entries.BlockCount();
+        constexpr int MaxPending = 16;
+        std::uint32_t pending[MaxPending];
+        const RayData* const rays = World._rays.data();
+        for (std::uint32_t k = 0; k < blocks;) {
+            int count = 0;
+            // The distance limit of this pass may be behind the best hit found in it; a wider limit only
+            // lets more through to the box test.
+            for (; k < blocks && count <= MaxPending - static_cast<int>(SpatialHashGrid::Lanes); ++k) {
+                const SpatialHashGrid::Block& block = entries.BlockAt(k);
+                unsigned lanes = CrossedLanes(block, originX, originZ, inverseX, inverseZ, BestDistance) &
+                                 ((1u << entries.LanesIn(k)) - 1u);
+                while (lanes != 0) {
+                    const std::uint32_t slot = block.Item[std::countr_zero(lanes)];
+                    lanes &= lanes - 1;
+                    __builtin_prefetch(&rays[slot]);
+                    pending[count++] = slot;
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                TestOnce(pending[i]);
+                if (Done()) {
+                    return true;
+                }
+            }
+        }
+        return Best.has_value() && BestDistance <= tExit;
+    }
+};
+
 std::optional<RayHit> PhysicsWorld::Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                          LayerMask layerMask, ColliderId ignore, StartInside inside,
                                          bool bruteForce, bool anyHit) const {
     if (!NormalizeRay(origin, direction, maxDistance)) {
         return std::nullopt;
     }
-    // A stale id must not hide the collider now in its slot, so a slot match also compares generations.
-    const std::uint32_t ignoreSlot =
-        ignore.IsValid() ? ignore.Index : std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t bestSlot = 0;
-    std::optional<ShapeHit> best;
-    float bestDistance = maxDistance;
-
-    // A collider spanning several cells of the walk is met more than once; the few met by one ray are
-    // remembered here, so each is tested once. Past that many, repeats are tested again, which costs
-    // time but never changes the answer.
-    constexpr int SeenCapacity = 32;
-    std::uint32_t seen[SeenCapacity];
-    int seenCount = 0;
-
-    glm::vec3 inverse;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float d = direction[axis];
-        inverse[axis] =
-            1.0f / (std::abs(d) >= MinDirectionComponent ? d : std::copysign(MinDirectionComponent, d));
-    }
-    // Most candidates of a crowded cell pass nowhere near the ray: their box (a slab test, no branch
-    // per axis) turns them away before the repeat check and the exact test.
-    auto reachesBox = [&](const Bounds& bounds) {
-        const glm::vec3 t0 = (bounds.Min - origin) * inverse;
-        const glm::vec3 t1 = (bounds.Max - origin) * inverse;
-        const glm::vec3 near = glm::min(t0, t1);
-        const glm::vec3 far = glm::max(t0, t1);
-        const float enter = std::max({near.x, near.y, near.z, 0.0f});
-        const float leave = std::min({far.x, far.y, far.z, bestDistance});
-        return enter <= leave;
-    };
-    auto exact = [&](std::uint32_t slot) {
-        if (slot == ignoreSlot && _bodies[slot].Generation == ignore.Generation) {
-            return;
-        }
-        const std::optional<ShapeHit> hit = Narrow(slot, origin, direction, bestDistance, inside);
-        if (hit && (!best || hit->Distance < bestDistance)) {
-            best = hit;
-            bestDistance = hit->Distance;
-            bestSlot = slot;
-        }
-    };
-    auto test = [&](std::uint32_t slot) {
-        if (anyHit && best) {
-            return;
-        }
-        const Bounds& bounds = _bounds[slot];
-        if ((bounds.LayerBit & layerMask) == 0 || !reachesBox(bounds)) {
-            return;
-        }
-        exact(slot);
-    };
-    auto testOnce = [&](std::uint32_t slot) {
-        if (anyHit && best) {
-            return;
-        }
-        const Bounds& bounds = _bounds[slot];
-        if ((bounds.LayerBit & layerMask) == 0 || !reachesBox(bounds)) {
-            return;
-        }
-        for (int i = 0; i < seenCount; ++i) {
-            if (seen[i] == slot) {
-                return;
-            }
-        }
-        if (seenCount < SeenCapacity) {
-            seen[seenCount++] = slot;
-        }
-        exact(slot);
-    };
-
+    Query query(*this, origin, direction, maxDistance, layerMask, ignore, inside, anyHit);
     if (bruteForce) {
         // The reference skips the box test too, so the grid's answers are checked against the exact
         // test alone.
-        for (std::uint32_t slot = 0; slot < _solids.size(); ++slot) {
-            if (_bounds[slot].LayerBit & layerMask) {
-                exact(slot);
+        for (std::uint32_t slot = 0; slot < _rays.size(); ++slot) {
+            if (_rays[slot].Box.LayerBit & layerMask) {
+                query.Exact(slot);
             }
         }
     } else {
         for (const std::uint32_t slot : _wide) {
-            test(slot);
+            query.Test(slot);
+            if (query.Done()) {
+                break;
+            }
         }
-        const std::int64_t maxCells = std::max<std::int64_t>(MinCellsBeforeBruteForce, _broadCount);
-        const bool walked = _grid.WalkRay(
-            origin, direction, maxDistance, maxCells,
-            [&](std::span<const std::uint32_t> items, std::span<const std::uint32_t> spilled, float tExit) {
-                for (const std::uint32_t slot : items) {
-                    testOnce(slot);
-                }
-                for (const std::uint32_t slot : spilled) {
-                    testOnce(slot);
-                }
-                return best.has_value() && (anyHit || bestDistance <= tExit);
-            });
-        if (!walked) {
-            for (std::uint32_t slot = 0; slot < _solids.size(); ++slot) {
-                if (!_bodies[slot].Wide) {
-                    test(slot);
+        if (!query.Done()) {
+            const std::int64_t maxCells = std::max<std::int64_t>(MinCellsBeforeBruteForce, _broadCount);
+            const bool walked = _grid.WalkRay(origin, direction, maxDistance, maxCells,
+                                              [&query](const SpatialHashGrid::Entries& entries, float tExit) {
+                                                  return query.Visit(entries, tExit);
+                                              });
+            if (!walked) {
+                for (std::uint32_t slot = 0; slot < _rays.size() && !query.Done(); ++slot) {
+                    if (!_bodies[slot].Wide) {
+                        query.Test(slot);
+                    }
                 }
             }
         }
     }
-    if (!best) {
+    if (!query.Best) {
         return std::nullopt;
     }
-    return RayHit{best->Distance, origin + direction * best->Distance, best->Normal,
-                  ColliderId{bestSlot, _bodies[bestSlot].Generation}};
-}
-
-std::optional<ShapeHit> PhysicsWorld::Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
-                                             float maxDistance, StartInside inside) const {
-    const Solid& solid = _solids[slot];
-    if (solid.Radius != BoxMark) {
-        return RayVsCapsule(origin, direction, maxDistance, solid.A, solid.B, solid.Radius, inside);
-    }
-    const BoxAxes& axes = _boxAxes[slot];
-    return RayVsBox(origin, direction, maxDistance, solid.A,
-                    glm::mat3(axes.X, axes.Y, glm::cross(axes.X, axes.Y)), solid.B, inside);
+    const std::uint32_t slot = query.BestSlot;
+    return RayHit{query.Best->Distance, origin + direction * query.Best->Distance, query.Best->Normal,
+                  ColliderId{slot, _rays[slot].Box.Generation}};
 }
 
 const PhysicsWorld::Body* PhysicsWorld::Find(ColliderId id) const {
@@ -343,7 +444,7 @@ PhysicsWorld::Body* PhysicsWorld::Find(ColliderId id) {
 
 void PhysicsWorld::UpdateSolid(std::uint32_t slot) {
     const Body& body = _bodies[slot];
-    Solid& solid = _solids[slot];
+    Solid& solid = _rays[slot].Exact;
     solid.LayerBit = body.Live && body.Enabled ? body.LayerBit : 0;
     const glm::quat rotation = glm::normalize(body.Rotation);
     switch (body.Shape.Kind) {
@@ -366,8 +467,9 @@ void PhysicsWorld::UpdateSolid(std::uint32_t slot) {
             _boxAxes[slot] = {rotation * glm::vec3(1.0f, 0.0f, 0.0f), rotation * glm::vec3(0.0f, 1.0f, 0.0f)};
             break;
     }
-    Bounds& bounds = _bounds[slot];
+    Bounds& bounds = _rays[slot].Box;
     bounds.LayerBit = solid.LayerBit;
+    bounds.Generation = body.Live ? body.Generation : 0;
     glm::vec3 lo;
     glm::vec3 hi;
     if (solid.Radius != BoxMark) {
@@ -389,7 +491,7 @@ void PhysicsWorld::UpdateSolid(std::uint32_t slot) {
 
 void PhysicsWorld::UpdateBroadPhase(std::uint32_t slot) {
     Body& body = _bodies[slot];
-    const Solid& solid = _solids[slot];
+    const Solid& solid = _rays[slot].Exact;
     const bool wasIn = body.Wide || _grid.Contains(slot);
     if (!body.Live || !body.Enabled) {
         if (body.Wide) {
@@ -427,7 +529,8 @@ void PhysicsWorld::UpdateBroadPhase(std::uint32_t slot) {
         if (body.Wide) {
             LeaveWideList(slot);
         }
-        _grid.Place(slot, range);
+        const Bounds& bounds = _rays[slot].Box;
+        _grid.Place(slot, range, {bounds.Min.x, bounds.Min.z, bounds.Max.x, bounds.Max.z});
     }
     if (!wasIn) {
         ++_broadCount;

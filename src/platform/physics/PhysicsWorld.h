@@ -20,8 +20,15 @@ namespace platform {
 
 /// The colliders of a scene and the ray casts against them. Poses are set directly (cheap enough to do
 /// for thousands of walkers every frame); a grid on the ground plane keeps a short ray's cost to the
-/// few colliders near it. A ray cast changes nothing, so casts may run side by side while no collider
-/// is added, moved or removed.
+/// few colliders near it.
+///
+/// Threads: every const member (the casts, RayHits, the reads) changes nothing and keeps its working
+/// state on the caller's stack, so any number of threads may call them at once, for instance job
+/// workers casting a crowd's rays during a frame, as long as no thread adds, moves, changes or removes
+/// a collider meanwhile (the non-const members are for one thread at a time, between such passes). A
+/// cast's answer depends only on the colliders and the ray, never on which thread asks or how many do:
+/// among hits at the same distance the nearest search keeps the one it met first in the grid's fixed
+/// order, and the any-hit search reports the first it meets in that order.
 ///
 /// A ray that starts inside (or on) a collider hits it at distance 0, unless the cast asks for
 /// StartInside::Ignored. A caster that sits inside its own collider passes that collider as `ignore`.
@@ -87,9 +94,8 @@ public:
                                             StartInside inside = StartInside::Hits) const;
 
 private:
-    /// What a ray test reads of one collider, in half a cache line, so a crowd's worth stays in the
-    /// core's own cache. Spheres are capsules whose ends meet. Its layer bit is 0 while the collider is
-    /// disabled or removed, so one mask test skips it.
+    /// What the exact ray test reads of one collider, in half a cache line. Spheres are capsules whose
+    /// ends meet. Its layer bit is 0 while the collider is disabled or removed, so one mask test skips it.
     struct alignas(32) Solid {
         /// Capsule segment end (sphere centre); box centre. [Units: m, world]
         glm::vec3 A{0.0f};
@@ -100,13 +106,15 @@ private:
         LayerMask LayerBit = 0;
     };
     static constexpr float BoxMark = -1.0f;
-    /// A collider's world box, slightly widened, with its layer bit (0 while disabled or removed): the
-    /// first and, for most candidates of a crowded cell, only thing a ray reads of it. Tighter than a
-    /// bounding ball around a standing capsule, which is much taller than wide.
+    /// A collider's world box, slightly widened, with its layer bit (0 while disabled or removed): what a
+    /// ray tests of a candidate its footprint in the grid lets through. Tighter than a bounding ball
+    /// around a standing capsule, which is much taller than wide.
     struct alignas(32) Bounds {
         glm::vec3 Min{0.0f};
         LayerMask LayerBit = 0;
         glm::vec3 Max{0.0f};
+        /// The collider's generation while it exists, 0 once removed (no id has generation 0).
+        std::uint32_t Generation = 0;
     };
     /// A box's local x and y axes in the world (z is their cross product).
     struct BoxAxes {
@@ -126,6 +134,12 @@ private:
         bool Wide = false;
     };
 
+    struct Query;
+
+    /// Whether `id` names a collider that exists, read from the bounds a cast reads anyway.
+    bool IsCurrent(ColliderId id) const {
+        return id.Index < _rays.size() && id.IsValid() && _rays[id.Index].Box.Generation == id.Generation;
+    }
     const Body* Find(ColliderId id) const;
     Body* Find(ColliderId id);
     /// Rebuilds the world-space solid of a slot from its body.
@@ -133,17 +147,21 @@ private:
     /// Puts the collider where the broad phase should hold it: nowhere, the grid or the wide list.
     void UpdateBroadPhase(std::uint32_t slot);
     void LeaveWideList(std::uint32_t slot);
-    std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
-                                   float maxDistance, StartInside inside) const;
+    inline std::optional<ShapeHit> Narrow(std::uint32_t slot, glm::vec3 origin, glm::vec3 direction,
+                                          float maxDistance, StartInside inside) const;
     /// With `anyHit` the first collider met ends the search, which then need not be the nearest.
     /// A direction of unit length, or false for a ray that can hit nothing.
-    static bool NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance);
+    static inline bool NormalizeRay(glm::vec3 origin, glm::vec3& direction, float maxDistance);
     std::optional<RayHit> Cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layerMask,
                                ColliderId ignore, StartInside inside, bool bruteForce,
                                bool anyHit = false) const;
 
-    std::vector<Solid> _solids;
-    std::vector<Bounds> _bounds;
+    /// What a ray reads of a collider it tests, in one cache line: its box, then its solid.
+    struct alignas(64) RayData {
+        Bounds Box;
+        Solid Exact;
+    };
+    std::vector<RayData> _rays;
     std::vector<BoxAxes> _boxAxes;
     std::vector<Body> _bodies;
     std::vector<std::uint32_t> _freeSlots;

@@ -235,6 +235,10 @@ TEST(Transforms, WorldPoseInverseAndComposedLocalMatrixAgreeUnderTurnedScaledPar
         const glm::mat4 cached = t.LocalToWorld();
         for (int col = 0; col < 4; ++col)
             for (int row = 0; row < 4; ++row) EXPECT_FLOAT_EQ(composed[col][row], cached[col][row]);
+        // A reader that does not bring the leaf's cache up to date gets the very same pose.
+        const glm::mat4x3 under = t.PoseUnder(mid.GetTransform().WorldPose());
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 3; ++row) EXPECT_EQ(under[col][row], t.WorldPose()[col][row]);
         EXPECT_EQ(cached[0][3], 0.0f);
         EXPECT_EQ(cached[3][3], 1.0f);
 

@@ -240,6 +240,15 @@ TEST(PhysicsWorldTest, RemovedIdsStayGoneWhenTheirSlotIsReused) {
     const auto hit = world.Raycast({0, 0, 0}, X, 100, AllLayers, old);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Collider, reused);
+    // The yes-or-no casts and the one-collider test read the same generations.
+    const auto any = world.RaycastAnyHit({0, 0, 0}, X, 100, AllLayers, old);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any->Collider, reused);
+    EXPECT_FALSE(world.RayHits(old, {0, 0, 0}, X, 100));
+    EXPECT_TRUE(world.RayHits(reused, {0, 0, 0}, X, 100));
+    world.Remove(reused);
+    EXPECT_FALSE(world.RayHits(reused, {0, 0, 0}, X, 100));
+    EXPECT_FALSE(world.RaycastAny({0, 0, 0}, X, 100));
 }
 
 TEST(PhysicsWorldTest, LargeCollidersAndUnboundedRays) {
@@ -339,6 +348,10 @@ struct CrowdScene {
     /// Half the side of the square the crowd fills. [Units: m]
     float Extent;
     float CellSize;
+    /// Longest move of a collider along x and z between rounds. [Units: m]
+    float Step = 1.5f;
+    /// Whether colliders also turn to a new rotation each round.
+    bool Turn = true;
 };
 
 class GridAgreesWithBruteForce : public testing::TestWithParam<CrowdScene> {};
@@ -381,8 +394,9 @@ TEST_P(GridAgreesWithBruteForce, OnAMovingCrowd) {
     int hits = 0;
     for (int round = 0; round < 20; ++round) {
         for (const ColliderId id : ids) {
-            const glm::vec3 p = world.Position(id) + glm::vec3(unit(random), 0, unit(random)) * 1.5f;
-            world.SetPose(id, glm::clamp(p, -scene.Extent, scene.Extent), randomRotation());
+            const glm::vec3 p = world.Position(id) + glm::vec3(unit(random), 0, unit(random)) * scene.Step;
+            world.SetPose(id, glm::clamp(p, -scene.Extent, scene.Extent),
+                          scene.Turn ? randomRotation() : world.Rotation(id));
             if (unit(random) > 0.9f) {
                 world.SetEnabled(id, !world.IsEnabled(id));
             }
@@ -417,7 +431,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GridAgreesWithBruteForce,
                                          // and one ray meets more colliders than it remembers.
                                          CrowdScene{"PackedSquare", 400, 5.0f, 2.0f},
                                          // Colliders spanning many cells, the largest kept out of the grid.
-                                         CrowdScene{"TinyCells", 300, 20.0f, 0.25f}),
+                                         CrowdScene{"TinyCells", 300, 20.0f, 0.25f},
+                                         // A walk of up to 10 cm a round: most moves stay within
+                                         // their cells, some within the footprint the grid last copied.
+                                         CrowdScene{"WalkingCrowd", 400, 6.0f, 2.0f, 0.1f, false}),
                          [](const testing::TestParamInfo<CrowdScene>& info) { return info.param.Name; });
 
 }  // namespace
