@@ -15,7 +15,7 @@ constexpr int kMaxPhysicsStepsPerFrame = 50;
 constexpr int kMaxFirstFrameRounds = 64;
 
 // How many components ahead a tick pass asks for memory.
-constexpr std::size_t kTickLookAhead = 4;
+constexpr std::size_t kTickLookAhead = 16;
 
 void Prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
