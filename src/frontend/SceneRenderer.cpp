@@ -152,18 +152,17 @@ void main() {
 )";
 
 const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iFootprint;
-layout(location = 2) in float iAlpha;
+layout(location = 0) in vec2 aGround;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in float aAlpha;
 uniform mat4 uViewProjection;
 uniform float uGround;
 out vec2 vLocal;
 out float vAlpha;
 void main() {
-    vLocal = aCorner;
-    vAlpha = iAlpha;
-    vec3 p = vec3(iFootprint.x + aCorner.x * iFootprint.z, uGround, iFootprint.y + aCorner.y * iFootprint.w);
-    gl_Position = uViewProjection * vec4(p, 1.0);
+    vLocal = aLocal;
+    vAlpha = aAlpha;
+    gl_Position = uViewProjection * vec4(aGround.x, uGround, aGround.y, 1.0);
 }
 )";
 
@@ -201,7 +200,7 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.Indices);
     }
     glDeleteVertexArrays(1, &_shadowVao);
-    glDeleteBuffers(1, &_shadowQuad);
+    glDeleteBuffers(1, &_shadowIndices);
 }
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
@@ -217,7 +216,7 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     if (!_shadowProgram.Build("blob shadow", kShadowVertex, kShadowFragment, error))
         return false;
     _instances.Init();
-    _shadowInstances.Init();
+    _shadowCorners.Init();
     for (int k = 0; k < KindCount; ++k) {
         const auto kind = static_cast<MeshKind>(k);
         for (int level = 0; level < (IsRound(kind) ? LevelCount : 1); ++level) {
@@ -252,24 +251,22 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
         }
     }
 
-    // Blob shadows: one unit quad, one instance per shadow.
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    // Blob shadows: four corners each, over a pattern of indices that grows with the crowd.
     glGenVertexArrays(1, &_shadowVao);
-    glGenBuffers(1, &_shadowQuad);
+    glGenBuffers(1, &_shadowIndices);
     glBindVertexArray(_shadowVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _shadowQuad);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowCorners.Id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _shadowIndices);
+    const auto stride = static_cast<GLsizei>(sizeof(ShadowCorner));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, _shadowInstances.Id());
-    const auto stride = static_cast<GLsizei>(sizeof(Shadow));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ShadowCorner, Ground)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Shadow, Footprint)));
-    glVertexAttribDivisor(1, 1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ShadowCorner, Local)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Shadow, Alpha)));
-    glVertexAttribDivisor(2, 1);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ShadowCorner, Alpha)));
     glBindVertexArray(0);
     return true;
 }
@@ -326,8 +323,12 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             const glm::vec2 at(centre.x + lean.x, centre.z + lean.y);
             const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
             if (alpha > 0.0f && centre.y >= light.GroundHeight &&
-                frustum.IntersectsSphere({at.x, light.GroundHeight, at.y}, reach))
-                _shadows.push_back({glm::vec4(at, half.x * 1.5f, half.z * 1.5f), alpha});
+                frustum.IntersectsSphere({at.x, light.GroundHeight, at.y}, reach)) {
+                const glm::vec2 extent(half.x * 1.5f, half.z * 1.5f);
+                for (const glm::vec2 corner :
+                     {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                    _shadows.push_back({at + corner * extent, corner, alpha});
+            }
         }
         if (!frustum.IntersectsSphere(centre, radius)) {
             ++_stats.Culled;
@@ -474,7 +475,21 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
 void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light) {
     if (_shadows.empty())
         return;
-    _shadowInstances.Fill(_shadows.data(), _shadows.size() * sizeof(Shadow));
+    const std::size_t blobs = _shadows.size() / 4;
+    glBindVertexArray(_shadowVao);
+    _shadowCorners.Fill(_shadows);
+    if (blobs > _shadowQuads) {
+        // Half as many again as needed, so a growing crowd lays the pattern out rarely.
+        _shadowQuads = std::max<std::size_t>(blobs + blobs / 2, 256);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(_shadowQuads * 6);
+        for (std::size_t q = 0; q < _shadowQuads; ++q) {
+            const auto v = static_cast<std::uint32_t>(q * 4);
+            indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
     _shadowProgram.Use();
     _shadowProgram.Set("uViewProjection", viewProjection);
     // Just above the ground, pulled towards the camera in depth so the ground never hides it.
@@ -485,13 +500,12 @@ void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLigh
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
-    glBindVertexArray(_shadowVao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(_shadows.size()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(blobs * 6), GL_UNSIGNED_INT, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     ++_stats.DrawCalls;
-    _stats.Shadows = static_cast<int>(_shadows.size());
+    _stats.Shadows = static_cast<int>(blobs);
 }
 
 }  // namespace frontend

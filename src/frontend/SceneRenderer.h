@@ -4,10 +4,12 @@
 // first, then blob shadows on the ground, then transparent groups far to near. A park of thousands of
 // guests costs a few dozen calls at most.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -70,9 +72,14 @@ private:
         /// x: emission strength, y: capsule diameter over height, z: view depth (for sorting).
         glm::vec4 Params;
     };
-    struct Shadow {
-        /// Centre x, z and half extents along x, z. [Units: m, world]
-        glm::vec4 Footprint;
+    /// A corner of a blob shadow's square on the ground. The squares are laid out on the CPU, four
+    /// corners each over a fixed pattern of indices: a software renderer drew them as GL instances of
+    /// six corners at a higher cost per blob.
+    struct ShadowCorner {
+        /// Where on the ground the corner lies. [Units: m, world x and z]
+        glm::vec2 Ground;
+        /// The corner in the blob's own square, -1..1 on both axes.
+        glm::vec2 Local;
         float Alpha;
     };
     struct Mesh {
@@ -90,15 +97,16 @@ private:
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
 
     std::array<Mesh, KindCount * LevelCount> _meshes{};
-    GlStreamBuffer _instances, _shadowInstances;
-    GLuint _shadowVao = 0, _shadowQuad = 0;
+    GlStreamBuffer _instances, _shadowCorners;
+    GLuint _shadowVao = 0, _shadowIndices = 0;
+    std::size_t _shadowQuads = 0;  // blobs the index pattern covers
     /// Fast draws planes with a program of their own (haze per fragment); Full uses one for all.
     GlProgram _meshProgram, _planeProgram, _shadowProgram;
     const GlProgram* _used = nullptr;
     std::array<std::vector<Instance>, BatchCount> _batches;
     std::vector<Instance> _upload;
     std::array<std::size_t, BatchCount> _first{};  // each batch's first instance in _upload
-    std::vector<Shadow> _shadows;
+    std::vector<ShadowCorner> _shadows;            // four per blob
     struct LinearColor {
         glm::vec3 Srgb{-1.0f};  // no colour is negative, so an unused slot never matches
         glm::vec3 Linear{0.0f};
