@@ -343,7 +343,11 @@ bool Guest::HasRoomAt(glm::vec3 spot) const {
             if (!hit)
                 break;
             const platform::Collider* collider = _physics->ColliderOf(hit->Collider);
-            const Guest* other = collider ? collider->Object().GetComponent<Guest>() : nullptr;
+            // The look-ahead's table names the guests that were out at the frame's start; one let out
+            // since is looked up on its object.
+            const Guest* other = _lookAhead ? _lookAhead->GuestOfBody(hit->Collider) : nullptr;
+            if (!other && collider)
+                other = collider->Object().GetComponent<Guest>();
             if (!other || other == this || !other->HeadsElsewhereThan(*this))
                 return false;
             passBy = collider;

@@ -331,6 +331,17 @@ Guest* GuestLookAhead::GuestAt(std::int32_t slot) const {
                : nullptr;
 }
 
+Guest* GuestLookAhead::GuestOfBody(platform::ColliderId id) const {
+    if (!id.IsValid() || id.Index >= _guestOfCollider.size())
+        return nullptr;
+    const std::uint64_t entry = _guestOfCollider[id.Index];
+    const std::uint64_t slot = entry & 0xffffffffu;
+    if (entry == 0 || static_cast<std::uint32_t>(entry >> 32) != id.Generation || slot >= _rowCount ||
+        _rows[slot].collider != id)
+        return nullptr;
+    return GuestAt(static_cast<std::int32_t>(slot));
+}
+
 void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     row.active = guest._isActive;
     row.goToExit = guest._isGoToExit;

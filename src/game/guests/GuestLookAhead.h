@@ -127,6 +127,9 @@ public:
 
     /// The guest in `slot`, nullptr for NoGuest, Unlisted, or one gone since the copy.
     Guest* GuestAt(std::int32_t slot) const;
+    /// The guest whose body `id` is, as of this frame's copy (nullptr: no guest listed then was out
+    /// with it, or that guest is gone).
+    Guest* GuestOfBody(platform::ColliderId id) const;
     /// This frame's row and pass answer of `slot`. [Limit: slot < RowCount()]
     const Row& RowAt(std::size_t slot) const { return _rows[slot]; }
     const Answer& AnswerAt(std::size_t slot) const { return _answers[slot]; }
