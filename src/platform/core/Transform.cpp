@@ -46,6 +46,7 @@ void Transform::Invalidate() {
     if (_dirty)
         return;  // children of a dirty transform are dirty already
     _dirty = true;
+    ++_poseVersion;
     if (!_childClean)
         return;  // nor has any child been brought up to date since they were last made dirty
     _childClean = false;

@@ -5,6 +5,8 @@
 // Every scene object carries one, so it is kept small: the world pose is cached as an affine matrix
 // (the fourth row of a pose is always 0 0 0 1, so it is not stored), and the world-to-local matrix,
 // which few objects ever need, is derived when asked for rather than cached.
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -63,6 +65,10 @@ public:
 
     /// The cached world pose is up to date (reading it computes nothing).
     bool HasCurrentWorldPose() const { return !_dirty; }
+    /// Counts the times the world pose went out of date (wrapping at 65,536, kept in what would be
+    /// padding): while it reads the same as when the world pose was last read, the world pose (position,
+    /// rotation, scale) is the one read then, for a reader that looks again before 65,536 more changes.
+    std::uint16_t PoseVersion() const { return _poseVersion; }
     /// Marks this transform and everything below it as needing a new world pose.
     void Invalidate();
     /// Copies the local pose of another transform (used when copying objects).
@@ -78,6 +84,7 @@ private:
     mutable glm::mat4x3 _localToWorld{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 _worldScale{1.0f};
+    std::uint16_t _poseVersion = 0;
     mutable bool _dirty = true;
     /// Some child has brought its world pose up to date since the last Invalidate walked the children;
     /// while it is clear every child is dirty, and a moving object does not visit them.

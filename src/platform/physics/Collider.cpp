@@ -50,6 +50,16 @@ void Collider::SyncPose() {
         _syncedLayer = layer;
         colliders.SetLayer(_id, layer);
     }
+    // Read after the pose, which the reads above have brought up to date: any later change of it
+    // counts the version on.
+    _syncedVersion = transform.PoseVersion();
+}
+
+void Collider::SyncIfChanged() {
+    if (GetTransform().PoseVersion() == _syncedVersion && Object().Layer() == _syncedLayer) {
+        return;
+    }
+    SyncPose();
 }
 
 void Collider::OnEnable() {
@@ -63,6 +73,7 @@ void Collider::OnEnable() {
         _syncedRotation = transform.Rotation();
         _syncedScale = transform.LossyScale();
         _syncedLayer = Object().Layer();
+        _syncedVersion = transform.PoseVersion();
         _id = colliders.Add(ScaledShape(_syncedScale), _syncedPosition, _syncedRotation, _syncedLayer);
         _physics->OnColliderAdded(*this);
     } else {

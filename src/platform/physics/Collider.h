@@ -4,6 +4,7 @@
 // world pose. It is hit only while the component is enabled and its object active in the hierarchy.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include <glm/gtc/quaternion.hpp>
@@ -39,6 +40,9 @@ public:
     ColliderId Id() const { return _id; }
     /// Brings this collider to its object's current world pose, scale and layer now.
     void SyncPose();
+    /// SyncPose, unless neither the object's world pose nor its layer has changed since the last sync:
+    /// a standing crowd's colliders cost a look at two numbers each.
+    void SyncIfChanged();
 
 protected:
     void OnEnable() override;
@@ -63,6 +67,8 @@ private:
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _syncedScale{1.0f};
     int _syncedLayer = 0;
+    /// The transform's pose version as of the last sync.
+    std::uint16_t _syncedVersion = 0;
 };
 
 }  // namespace platform

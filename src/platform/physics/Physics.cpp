@@ -35,7 +35,7 @@ Collider* Physics::ColliderOf(ColliderId id) const {
 
 void Physics::SyncTransforms() {
     for (Collider* collider : _enabled) {
-        collider->SyncPose();
+        collider->SyncIfChanged();
     }
 }
 

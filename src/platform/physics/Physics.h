@@ -56,7 +56,9 @@ public:
     /// The component behind a hit; nullptr for colliders added to Colliders() directly, or gone.
     Collider* ColliderOf(ColliderId id) const;
 
-    /// Brings every enabled collider to its object's current world pose, scale and layer.
+    /// Brings every enabled collider to its object's current world pose, scale and layer. A collider
+    /// whose object has not moved (nor been moved by a parent) and kept its layer costs next to
+    /// nothing.
     void SyncTransforms();
     void Advance(World&) override { SyncTransforms(); }
 

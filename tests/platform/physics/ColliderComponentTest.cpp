@@ -90,6 +90,78 @@ TEST_F(ColliderComponentTest, FollowsMovesRotationAndScaleOfItsParents) {
     EXPECT_TRUE(GetPhysics().Raycast({5, 1, -4.5f}, {1, 0, 0}, 10));
 }
 
+// The frame's sync passes over colliders whose objects stood still; every way an object's world pose or
+// layer can change between two syncs must still reach its collider, also when something read the new
+// pose (bringing it up to date) before the sync came.
+TEST_F(ColliderComponentTest, EveryChangeOfPoseOrLayerReachesTheColliderAtTheNextSync) {
+    struct Case {
+        const char* Name;
+        void (*Change)(SceneObject& park, SceneObject& row, SceneObject& guest, SceneObject& other);
+    };
+    const Case cases[] = {
+        {"the guest moves",
+         [](SceneObject&, SceneObject&, SceneObject& g, SceneObject&) {
+             g.GetTransform().SetLocalPosition({1, 0, 2});
+         }},
+        {"the park two levels up moves",
+         [](SceneObject& p, SceneObject&, SceneObject&, SceneObject&) {
+             p.GetTransform().SetLocalPosition({-5, 0, 7});
+         }},
+        {"the row turns",
+         [](SceneObject&, SceneObject& r, SceneObject&, SceneObject&) {
+             r.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+         }},
+        {"the row moves and its pose is read at once",
+         [](SceneObject&, SceneObject& r, SceneObject& g, SceneObject&) {
+             r.GetTransform().SetLocalPosition({4, 0, -3});
+             (void)g.GetTransform().Position();
+         }},
+        {"the guest moves twice, read between",
+         [](SceneObject&, SceneObject&, SceneObject& g, SceneObject&) {
+             g.GetTransform().SetLocalPosition({2, 0, 0});
+             (void)g.GetTransform().Position();
+             g.GetTransform().SetLocalPosition({-3, 0, 1});
+         }},
+        {"the park moves after the row was read",
+         [](SceneObject& p, SceneObject& r, SceneObject&, SceneObject&) {
+             (void)r.GetTransform().Position();
+             p.GetTransform().SetLocalPosition({6, 0, 6});
+         }},
+        {"the guest changes parents",
+         [](SceneObject&, SceneObject&, SceneObject& g, SceneObject& o) { g.SetParent(&o, false); }},
+        {"the guest is set where it stands, then the row moves",
+         [](SceneObject&, SceneObject& r, SceneObject& g, SceneObject&) {
+             g.GetTransform().SetLocalPosition(g.GetTransform().LocalPosition());
+             r.GetTransform().SetLocalPosition({0, 0, 9});
+         }},
+        {"the guest changes layer only",
+         [](SceneObject&, SceneObject&, SceneObject& g, SceneObject&) { g.SetLayer(GuestLayer + 1); }},
+    };
+    for (const Case& c : cases) {
+        World world;
+        Physics& physics = world.GetSystem<Physics>();
+        SceneObject& park = world.CreateObject("park");
+        SceneObject& row = world.CreateObject("row", &park);
+        SceneObject& other = world.CreateObject("other");
+        other.GetTransform().SetPosition({-12, 0, -12});
+        row.GetTransform().SetLocalPosition({3, 0, 0});
+        SceneObject& guest = world.CreateObject("guest", &row);
+        guest.SetLayer(GuestLayer);
+        auto& collider =
+            guest.AddComponent<Collider>(ColliderShape::Capsule(0.3f, 1.8f), glm::vec3(0, 0.9f, 0));
+        world.Step(Frame);
+        world.Step(Frame);  // a frame in which nothing moved: the sync passed over it
+
+        c.Change(park, row, guest, other);
+        world.Step(Frame);
+        const glm::vec3 at = guest.GetTransform().Position();
+        const auto hit = physics.Raycast({at.x, 10, at.z}, Down, 20, LayerBit(guest.Layer()));
+        ASSERT_TRUE(hit) << c.Name;
+        EXPECT_EQ(physics.ColliderOf(hit->Collider), &collider) << c.Name;
+        EXPECT_NEAR(hit->Distance, 10.0f - 1.8f - at.y, 1e-4f) << c.Name;
+    }
+}
+
 TEST_F(ColliderComponentTest, RotatedBoxOnAnObjectIsHitOnItsTurnedFaces) {
     SceneObject& crate = _world.CreateObject("crate");
     crate.GetTransform().SetPosition({0, 0.5f, 0});
