@@ -1,6 +1,7 @@
 // The default park as a player gets it: start-up with every attraction open (the walkable surface built
-// from scratch), and the frame in which a purchase opens an attraction (its tiles rebuilt), measured on
-// the game's thread through the same session the executable runs.
+// from scratch), and the frames in which a purchase opens an attraction (its tiles built on the
+// navigation service's own threads and swapped in at the end of the next frame), measured on the game's
+// thread through the same session the executable runs.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -66,7 +67,9 @@ void BM_PurchaseFrame(benchmark::State& state) {
         for (int i = 0; i < 30; ++i) park.session->Frame(1.0 / 60.0);
         state.ResumeTiming();
         // The purchase (the debug key O, the same BuyAttraction a paid purchase runs) and the frames
-        // after it: the worst of them is what the player would see as a hitch.
+        // after it: the worst of them is what the player would see as a hitch. Played back to back with
+        // no crowd, the frame after the purchase is far shorter than the build, so its swap waits for
+        // most of it (BM_PurchaseFrameInCrowd shows the paced frames and the wait apart).
         double worst = 0.0;
         park.session->World().GetInput().PressKey(platform::Key::O);
         for (int i = 0; i < 3; ++i) {

@@ -37,11 +37,6 @@ namespace game {
 
 namespace {
 
-/// Slack of the arrival test. The agent halts within its stopping distance give or take float rounding
-/// (it counts as arrived up to a millimetre beyond); without slack a guest could stand at its entrance for
-/// ever, never counted as arrived. [Units: m]
-constexpr float ArrivalSlack = 2e-3f;
-
 /// Wait before the happy emoji after a ride. [Units: s of game time]
 constexpr float HappyEmojiMinDelay = 1.0f;
 constexpr float HappyEmojiMaxDelay = 2.0f;
@@ -178,12 +173,13 @@ void Guest::OnFrame() {
     }
 
     platform::NavAgent* agent = _own.agent;
+    std::optional<bool> arrived;
     if (_isGoToExit) {
         // Heading out, the guest is never held by the queue check: it walks through queues.
         if (agent)
             SetAgentSpeed(*agent, _agentStartSpeed);
     } else {
-        TryQueue();
+        arrived = TryQueue();
     }
 
     const glm::vec3 position = GetTransform().Position();
@@ -193,12 +189,19 @@ void Guest::OnFrame() {
         _stillSince = GetWorld().GetTime().GameTime();
     }
 
-    if (!agent || !agent->Enabled())
-        return;
-    const glm::vec3 offset = position - agent->Destination();
-    const float reach = agent->StoppingDistance() + ArrivalSlack;
-    if (glm::dot(offset, offset) > reach * reach)
-        return;
+    if (!_isGoToAttraction && !_isGoToExit)
+        return;  // arrived already: waiting in the line, or let in to wait for a seat
+    if (arrived) {
+        if (!*arrived)
+            return;
+    } else {
+        if (!agent || !agent->Enabled())
+            return;
+        const glm::vec3 offset = position - agent->Destination();
+        const float reach = agent->StoppingDistance() + ArrivalSlack;
+        if (glm::dot(offset, offset) > reach * reach)
+            return;
+    }
     if (_isGoToAttraction) {
         _isGoToAttraction = false;
         Animate(false);
@@ -210,7 +213,7 @@ void Guest::OnFrame() {
 }
 
 // --- queueing ---
-void Guest::TryQueue() {
+std::optional<bool> Guest::TryQueue() {
     platform::NavAgent* agent = _own.agent;
 
     // What holds the guest, whom it gives way to and walks past: worked out for the whole crowd at the
@@ -218,14 +221,17 @@ void Guest::TryQueue() {
     // or one kept waiting by guests bound elsewhere, would otherwise stand for good; the one that goes on
     // passes the other by until it is clear of it.
     bool held = _isFirstInQueue;
-    // The next corner of the path, as the look-ahead copied it (nothing has moved the guest since).
+    // The next corner of the path and whether the guest stands at its destination, as the look-ahead
+    // copied them (nothing has moved the guest since, and a held one stays where it stands).
     bool hasCorner = false;
     glm::vec3 corner{0.0f};
+    std::optional<bool> arrived;
     if (_lookAhead) {
         const GuestLookAhead::Answer& answer = _lookAhead->AnswerFor(*this);
         held = answer.held;
         hasCorner = answer.hasCorner;
         corner = answer.corner;
+        arrived = answer.atDestination;
         if (answer.heldByElsewhere)
             _queue.heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
         else
@@ -284,14 +290,14 @@ void Guest::TryQueue() {
         if (agent)
             SetAgentSpeed(*agent, 0.0f);
         Animate(false);
-        return;
+        return arrived;
     }
 
     if (_isWait)
         StopSadEmoji();
     _isWait = false;
     if (!agent || !agent->Enabled())
-        return;
+        return false;
     SetAgentSpeed(*agent, _agentStartSpeed);
     if (park)
         agent->SetDestination(park->GetNextPoint(_currentIndex));
@@ -299,7 +305,9 @@ void Guest::TryQueue() {
     // line) stands: it plays "Idle", not a walk on the spot.
     const glm::vec3 offset = GetTransform().Position() - agent->Destination();
     const float reach = agent->StoppingDistance() + ArrivalSlack;
-    Animate(glm::dot(offset, offset) > reach * reach);
+    const bool walking = glm::dot(offset, offset) > reach * reach;
+    Animate(walking);
+    return !walking;
 }
 
 bool Guest::HeadsElsewhereThan(const Guest& other) const {

@@ -4,6 +4,7 @@
 // to come back by bus. Also carries its looks: level material, hat, emoji and trail.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -165,9 +166,14 @@ private:
     /// The frame's look-ahead copies the guests' queue state and works out their answers.
     friend class GuestLookAhead;
 
+    /// Slack of the arrival test. The agent halts within its stopping distance give or take float
+    /// rounding (it counts as arrived up to a millimetre beyond); without slack a guest could stand at its
+    /// entrance for ever, never counted as arrived. [Units: m]
+    static constexpr float ArrivalSlack = 2e-3f;
     /// Holds the guest behind the one in front (three rays) or at the head of the line: takes this
-    /// frame's answer of the look-ahead (see GuestLookAhead) and carries it out.
-    void TryQueue();
+    /// frame's answer of the look-ahead (see GuestLookAhead) and carries it out. Whether the guest now
+    /// stands at its agent's destination (false while the agent is off), where it knows.
+    std::optional<bool> TryQueue();
     /// Bound for another attraction than `other` (or for the exit while it is not).
     bool HeadsElsewhereThan(const Guest& other) const;
     /// Sets the agent's speed, reaching the agent only to change it. [Units: m/s]

@@ -256,6 +256,7 @@ struct Looker {
     void Run() {
         out.hasCorner = me.hasCorner;
         out.corner = me.corner;
+        out.atDestination = me.atDestination;
         out.lastHitRay = me.lastHitRay;
         out.lastBlocker = me.lastBlocker;
         out.passing = me.passing;
@@ -365,6 +366,7 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     const platform::Transform* rayPoint = guest._own.rayPoint;
     row.casts = rayPoint && guest._rayDistance > 0.0f;
     if (rayPoint) {
+        // The ray point's pose: under the guest's cached one when it hangs straight under the guest.
         const glm::mat4x3 origin =
             guest._own.rayPointIsChild ? rayPoint->PoseUnder(body) : rayPoint->WorldPose();
         row.from = origin[3];
@@ -375,12 +377,16 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
         row.directions[2] = row.forward + halfRight;
     }
     row.hasCorner = false;
+    row.atDestination = false;
     if (const platform::NavAgent* agent = guest._own.agent; agent && agent->Enabled()) {
         const std::span<const glm::vec3> corners = agent->PathCorners();
         if (corners.size() >= 2) {
             row.corner = corners[1];
             row.hasCorner = true;
         }
+        const glm::vec3 offset = row.position - agent->Destination();
+        const float reach = agent->StoppingDistance() + Guest::ArrivalSlack;
+        row.atDestination = glm::dot(offset, offset) <= reach * reach;
     }
 }
 

@@ -63,6 +63,8 @@ public:
         std::int8_t lastHitRay = 0;
         std::int8_t nextPassing = 0;
         bool hasCorner = false;
+        /// Its agent is on and it stands at the agent's destination.
+        bool atDestination = false;
         /// Casts queue rays at all (has a ray point and a ray length).
         bool casts = false;
         // Read of it by the others too.
@@ -97,8 +99,10 @@ public:
         platform::ColliderId lastBlocker;
         /// Whom it walks past after this frame (given way to now, or still near).
         Passing passing{NoGuest, NoGuest, NoGuest, NoGuest};
-        /// The next corner of its path as copied (hasCorner), which a held guest turns to face.
+        /// The next corner of its path as copied (hasCorner), which a held guest turns to face, and
+        /// whether it stood at its destination.
         bool hasCorner = false;
+        bool atDestination = false;
         glm::vec3 corner{0.0f};
     };
 

@@ -1,6 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
+#include <span>
 
 namespace platform {
 
@@ -348,7 +350,18 @@ void World::PropagateActive(SceneObject& object, bool parentActive) {
         if (object._activeInHierarchy != now)
             return;  // a callback flipped it back; that call finished the job
     }
-    std::vector<SceneObject*> children = object._childList;
+    // Over a copy of the children (callbacks may add or move some), kept on the stack for the usual few.
+    constexpr std::size_t Few = 16;
+    SceneObject* few[Few];
+    std::vector<SceneObject*> many;
+    std::span<SceneObject*> children;
+    if (object._childList.size() <= Few) {
+        std::copy(object._childList.begin(), object._childList.end(), few);
+        children = std::span<SceneObject*>(few, object._childList.size());
+    } else {
+        many = object._childList;
+        children = many;
+    }
     for (SceneObject* child : children) {
         if (!child->_destroyed && child->_parent == &object)
             PropagateActive(*child, object._activeInHierarchy);
@@ -549,8 +562,17 @@ void World::ApplyPendingScene() {
     LoadSceneNow(name);
 }
 
-void World::AddSystem(std::type_index type, FrameSlot slot, std::unique_ptr<FrameSystem> system) {
+std::size_t World::NextSystemIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void World::AddSystem(std::type_index type, std::size_t index, FrameSlot slot,
+                      std::unique_ptr<FrameSystem> system) {
     FrameSystem* raw = system.get();
+    if (index >= _systemsByIndex.size())
+        _systemsByIndex.resize(index + 1, nullptr);
+    _systemsByIndex[index] = raw;
     auto old = _systems.find(type);
     if (old != _systems.end()) {
         for (auto& [s, list] : _slots) std::erase(list, old->second.get());

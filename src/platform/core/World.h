@@ -128,7 +128,16 @@ private:
     void DestroyComponentNow(Component& c);
     std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, RefRemap& remap,
                                            std::vector<Component*>& copies);
-    void AddSystem(std::type_index type, FrameSlot slot, std::unique_ptr<FrameSystem> system);
+    void AddSystem(std::type_index type, std::size_t index, FrameSlot slot,
+                   std::unique_ptr<FrameSystem> system);
+    /// A number of its own for each type of service, so that finding one (every renderer and effect does
+    /// as it is enabled) is an index into a list rather than a hash of the type's name.
+    static std::size_t NextSystemIndex();
+    template <class S>
+    static std::size_t SystemIndex() {
+        static const std::size_t index = NextSystemIndex();
+        return index;
+    }
 
     Time _time;
     Input _input;
@@ -154,6 +163,7 @@ private:
     std::string _sceneName;
     std::string _pendingScene;
 
+    std::vector<FrameSystem*> _systemsByIndex;  // the services below, at their SystemIndex (outlives them)
     std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> _systems;
     std::map<FrameSlot, std::vector<FrameSystem*>> _slots;
     bool _tearingDown = false;
@@ -166,20 +176,20 @@ S& World::GetSystem() {
         return *existing;
     auto made = std::make_unique<S>(*this);
     S& ref = *made;
-    AddSystem(typeid(S), S::Slot, std::move(made));
+    AddSystem(typeid(S), SystemIndex<S>(), S::Slot, std::move(made));
     return ref;
 }
 
 template <class S>
 S* World::FindSystem() const {
-    auto it = _systems.find(typeid(S));
-    return it == _systems.end() ? nullptr : static_cast<S*>(it->second.get());
+    const std::size_t index = SystemIndex<S>();
+    return index < _systemsByIndex.size() ? static_cast<S*>(_systemsByIndex[index]) : nullptr;
 }
 
 template <class S>
 S& World::InstallSystem(std::unique_ptr<S> system) {
     S& ref = *system;
-    AddSystem(typeid(S), S::Slot, std::move(system));
+    AddSystem(typeid(S), SystemIndex<S>(), S::Slot, std::move(system));
     return ref;
 }
 

@@ -120,3 +120,27 @@ TEST(FrameOrder, FirstFrameChainsSettleInTheSamePhase) {
               (std::vector<std::string>{"parent.first", "child.first", "parent.frame", "child.frame"}))
         << "the child's component was created when it was activated, so it ticks after the parent";
 }
+
+// Each world has its own services: found once made, replaced by one put in, and only the one in place
+// advances in its slot.
+TEST(FrameOrder, ServicesAreEachWorldsOwnAndAReplacementTakesTheSlot) {
+    Log first, second, replaced;
+    World a, b;
+    EXPECT_EQ(a.FindSystem<SlotProbe>(), nullptr);
+    SlotProbe& pa = a.GetSystem<SlotProbe>();
+    pa.log = &first;
+    EXPECT_EQ(a.FindSystem<SlotProbe>(), &pa);
+    EXPECT_EQ(b.FindSystem<SlotProbe>(), nullptr) << "another world's is not this one's";
+    b.GetSystem<SlotProbe>().log = &second;
+    EXPECT_NE(&b.GetSystem<SlotProbe>(), &pa);
+
+    auto made = std::make_unique<SlotProbe>(a);
+    made->log = &replaced;
+    SlotProbe& installed = a.InstallSystem(std::move(made));
+    EXPECT_EQ(a.FindSystem<SlotProbe>(), &installed);
+    a.Step(1.0 / 60.0);
+    b.Step(1.0 / 60.0);
+    EXPECT_TRUE(first.lines.empty()) << "the replaced service no longer runs";
+    EXPECT_EQ(replaced.lines, std::vector<std::string>{"tweens"});
+    EXPECT_EQ(second.lines, std::vector<std::string>{"tweens"});
+}
