@@ -14,12 +14,22 @@ void RagdollGuest::Merge(float timeForMOve) {
     GetWorld()
         .GetSystem<platform::TweenSystem>()
         .LocalMoveTo(transform, glm::vec3(0.0f), timeForMOve)
-        .OnComplete([this] { isMerge = true; })
+        .OnComplete([this] {
+            isMerge = true;
+            GetWorld().ResumeTicks(*this, platform::World::TickPass::Late);
+        })
         .SetLink(*this);
 }
 
 void RagdollGuest::DeactivateRagdool() {
     isMerge = false;
+    GetWorld().PauseTicks(*this, platform::World::TickPass::Late);
+}
+
+void RagdollGuest::OnCreate() {
+    // A crowd's figures are not pinned: their late ticks would only look at the flag.
+    if (!isMerge)
+        GetWorld().PauseTicks(*this, platform::World::TickPass::Late);
 }
 
 void RagdollGuest::OnLateFrame() {

@@ -11,7 +11,8 @@ public:
     /// The root node of the figure's skeleton.
     platform::Ref<platform::SceneObject> _mainBone;
 
-    /// Pins the main bone to its parent's origin in every late tick.
+    /// Pins the main bone to its parent's origin in every late tick. Set when Merge's move arrives and
+    /// cleared by DeactivateRagdool, which also put the late tick into the pass and take it out.
     bool isMerge = false;
 
     platform::SceneObject* MainBone() const { return _mainBone.Get(); }
@@ -24,6 +25,7 @@ public:
     void RemapRefs(const platform::RefRemap& r) override { r.Remap(_mainBone); }
 
 protected:
+    void OnCreate() override;
     void OnLateFrame() override;
 };
 

@@ -139,6 +139,7 @@ void World::Tick(std::vector<Component*>& list, TickFn fn, std::uint8_t bit) {
     // Components created during the pass are appended; they start next frame, so the pass stops at
     // the size it began with.
     const std::size_t n = list.size();
+    _tickingList = &list;
     for (std::size_t i = 0; i < n; ++i) {
         // The components lie wherever their objects were made: ask for the next ones' flags (and the
         // start of their fields) while this one ticks.
@@ -151,6 +152,55 @@ void World::Tick(std::vector<Component*>& list, TickFn fn, std::uint8_t bit) {
         if (!(c->_ticks & bit))
             _tickListsDirty = true;
     }
+    _tickingList = nullptr;
+    for (Component* c : _resumedInPass) {
+        if (c->_ticks & bit)  // not paused again since
+            InsertInOrder(list, *c);
+    }
+    _resumedInPass.clear();
+}
+
+std::vector<Component*>& World::TickList(TickPass pass) {
+    switch (pass) {
+        case TickPass::Frame:
+            return _frameTicks;
+        case TickPass::Late:
+            return _lateTicks;
+        case TickPass::Physics:
+            break;
+    }
+    return _physicsTicks;
+}
+
+void World::InsertInOrder(std::vector<Component*>& list, Component& c) {
+    // The lists keep creation order (the serials rise), with paused ones taken out.
+    auto at = std::lower_bound(list.begin(), list.end(), c._serial,
+                               [](const Component* x, std::uint64_t serial) { return x->_serial < serial; });
+    if (at == list.end() || *at != &c)
+        list.insert(at, &c);
+}
+
+void World::PauseTicks(Component& c, TickPass pass) {
+    static_assert(static_cast<std::uint8_t>(TickPass::Frame) == Component::TickFrame &&
+                  static_cast<std::uint8_t>(TickPass::Late) == Component::TickLate &&
+                  static_cast<std::uint8_t>(TickPass::Physics) == Component::TickPhysics);
+    const auto bit = static_cast<std::uint8_t>(pass);
+    if (!c._created || !(c._ticks & bit))
+        return;
+    c._ticks &= static_cast<std::uint8_t>(~bit);
+    _tickListsDirty = true;  // taken off the list at the end of the frame
+}
+
+void World::ResumeTicks(Component& c, TickPass pass) {
+    const auto bit = static_cast<std::uint8_t>(pass);
+    if (!c._created || c._destroyed || (c._ticks & bit))
+        return;
+    c._ticks |= bit;
+    std::vector<Component*>& list = TickList(pass);
+    if (&list == _tickingList)
+        _resumedInPass.push_back(&c);
+    else
+        InsertInOrder(list, c);
 }
 
 void World::RunDeferredDestructions() {

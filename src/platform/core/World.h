@@ -89,6 +89,18 @@ public:
     void OnReparented(SceneObject& object);
     std::unique_ptr<SceneObject> DetachForReparent(SceneObject& object);
     void AttachRoot(std::unique_ptr<SceneObject> object);
+    // --- tick passes ---
+    /// The tick passes a component can step out of for a while.
+    enum class TickPass : std::uint8_t { Frame = 1, Late = 2, Physics = 4 };
+    /// Takes `c` out of a tick pass until ResumeTicks, for a component whose tick has nothing to do
+    /// for a while: the pass then does not visit it at all (a crowd's idle ticks cost a load of memory
+    /// each, even when they return at once). From the call on it is not ticked in that pass. Both calls
+    /// act on a created component (from its OnCreate on; creation lists the ticks its class has).
+    void PauseTicks(Component& c, TickPass pass);
+    /// Puts it back in its place in creation order. A pass that has not begun in this frame ticks it;
+    /// the pass running now ticks it from the next frame at the latest.
+    void ResumeTicks(Component& c, TickPass pass);
+
     /// Animators pose their children through plain pointers to the transforms; an object they pose is
     /// marked, and the count of marked objects destroyed tells them when to look which are gone.
     void MarkPosed(SceneObject& object) { object._posed = true; }
@@ -100,6 +112,9 @@ private:
     void RunSlot(FrameSlot slot);
     void RunFirstFrames();
     void Tick(std::vector<Component*>& list, TickFn fn, std::uint8_t bit);
+    std::vector<Component*>& TickList(TickPass pass);
+    /// Puts `c` into `list` by creation order, unless it is still there.
+    static void InsertInOrder(std::vector<Component*>& list, Component& c);
     void RunDeferredDestructions();
     void ReclaimDestroyed();
     void ApplyPendingScene();
@@ -133,6 +148,9 @@ private:
     std::vector<SceneObject*> _rootList;
     std::vector<Component*> _frameTicks, _lateTicks, _physicsTicks;
     bool _tickListsDirty = false;
+    /// The tick list a pass is walking, and the components resumed into it meanwhile.
+    const std::vector<Component*>* _tickingList = nullptr;
+    std::vector<Component*> _resumedInPass;
     std::vector<Ref<Component>> _pendingFirstFrame;
     std::vector<std::pair<double, Ref<SceneObject>>> _delayedDestroy;
     std::vector<std::unique_ptr<SceneObject>> _deadObjects;

@@ -205,7 +205,12 @@ bool PhysicsWorld::RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction,
         !NormalizeRay(origin, direction, maxDistance)) {
         return false;
     }
-    // The same exact test the walk ends in, so the answer is the one a cast would give for this body.
+    // The same exact test the walk ends in, so the answer is the one a cast would give for this body
+    // (less the normal, which a yes or no does not need).
+    const Solid& solid = _rays[id.Index].Exact;
+    if (solid.Radius != BoxMark) {
+        return RayMeetsCapsule(origin, direction, maxDistance, solid.A, solid.B, solid.Radius, inside);
+    }
     return Narrow(id.Index, origin, direction, maxDistance, inside).has_value();
 }
 

@@ -41,6 +41,9 @@ inline std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction
                                                                    float maxDistance, glm::vec3 a,
                                                                    glm::vec3 b, float radius,
                                                                    StartInside inside = StartInside::Hits);
+/// Whether RayVsCapsule would report a hit, without working out the normal.
+inline bool RayMeetsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 a,
+                            glm::vec3 b, float radius, StartInside inside = StartInside::Hits);
 
 /// An oriented box: `axes` holds the box's unit local axes as columns.
 inline std::optional<ShapeHit> RayVsBox(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -94,13 +97,31 @@ inline std::optional<ShapeHit> RayVsSphere(glm::vec3 origin, glm::vec3 direction
     return ShapeHit{t, ray_detail::SafeNormal(point - centre, -direction)};
 }
 
-inline std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            glm::vec3 a, glm::vec3 b, float radius, StartInside inside) {
+namespace ray_detail {
+
+/// Where a ray enters a capsule: at `T`, with the normal pointing away from `AxisPoint`; or `Inside`.
+struct CapsuleEntry {
+    float T = 0.0f;
+    glm::vec3 AxisPoint{0.0f};
+    bool Inside = false;
+};
+
+[[gnu::always_inline]] inline std::optional<CapsuleEntry> EnterCapsule(glm::vec3 origin, glm::vec3 direction,
+                                                                       float maxDistance, glm::vec3 a,
+                                                                       glm::vec3 b, float radius) {
     const glm::vec3 ab = b - a;
     const glm::vec3 ao = origin - a;
     const float abab = glm::dot(ab, ab);
     if (abab <= 0.0f) {
-        return RayVsSphere(origin, direction, maxDistance, a, radius, inside);
+        // A sphere: the arithmetic of RayVsSphere.
+        if (glm::dot(ao, ao) <= radius * radius) {
+            return CapsuleEntry{0.0f, a, true};
+        }
+        const float t = EnterSphereFromOutside(origin, direction, a, radius);
+        if (t < 0.0f || t > maxDistance) {
+            return std::nullopt;
+        }
+        return CapsuleEntry{t, a, false};
     }
     const float abd = glm::dot(ab, direction);
     const float abao = glm::dot(ab, ao);
@@ -113,11 +134,11 @@ inline std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 directio
 
     // Inside: within radius of the segment itself (of the axis line between the ends, or of an end).
     if ((abao >= 0.0f && abao <= abab && qc <= 0.0f) || glm::dot(ao, ao) <= r2) {
-        return ray_detail::FromInside(direction, inside);
+        return CapsuleEntry{0.0f, a, true};
     }
     const glm::vec3 bo = origin - b;
     if (glm::dot(bo, bo) <= r2) {
-        return ray_detail::FromInside(direction, inside);
+        return CapsuleEntry{0.0f, b, true};
     }
 
     // From outside, the capsule lies within the infinite cylinder. Where the ray enters the cylinder
@@ -135,8 +156,7 @@ inline std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 directio
             if (t < 0.0f || t > maxDistance) {
                 return std::nullopt;
             }
-            const glm::vec3 point = origin + direction * t;
-            return ShapeHit{t, ray_detail::SafeNormal(point - (a + ab * (along / abab)), -direction)};
+            return CapsuleEntry{t, a + ab * (along / abab), false};
         }
         cap = along < 0.0f ? a : b;
     } else {
@@ -146,11 +166,34 @@ inline std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 directio
         }
         cap = abd > 0.0f ? a : b;
     }
-    const float t = ray_detail::EnterSphereFromOutside(origin, direction, cap, radius);
+    const float t = EnterSphereFromOutside(origin, direction, cap, radius);
     if (t < 0.0f || t > maxDistance) {
         return std::nullopt;
     }
-    return ShapeHit{t, ray_detail::SafeNormal(origin + direction * t - cap, -direction)};
+    return CapsuleEntry{t, cap, false};
+}
+
+}  // namespace ray_detail
+
+inline std::optional<ShapeHit> RayVsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            glm::vec3 a, glm::vec3 b, float radius, StartInside inside) {
+    const std::optional<ray_detail::CapsuleEntry> entry =
+        ray_detail::EnterCapsule(origin, direction, maxDistance, a, b, radius);
+    if (!entry) {
+        return std::nullopt;
+    }
+    if (entry->Inside) {
+        return ray_detail::FromInside(direction, inside);
+    }
+    const glm::vec3 point = origin + direction * entry->T;
+    return ShapeHit{entry->T, ray_detail::SafeNormal(point - entry->AxisPoint, -direction)};
+}
+
+inline bool RayMeetsCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, glm::vec3 a,
+                            glm::vec3 b, float radius, StartInside inside) {
+    const std::optional<ray_detail::CapsuleEntry> entry =
+        ray_detail::EnterCapsule(origin, direction, maxDistance, a, b, radius);
+    return entry && !(entry->Inside && inside == StartInside::Ignored);
 }
 
 inline std::optional<ShapeHit> RayVsBox(glm::vec3 origin, glm::vec3 direction, float maxDistance,

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,42 @@ TEST(RayShapeTest, CapsuleShorterThanItsWidthIsASphere) {
                   {"from above", {0, 5, 0}, -Y, 100, 4.0f, Y},
                   {"from the side", {-5, 0, 0}, X, 100, 4.0f, -X},
               }});
+}
+
+// The yes-or-no capsule test (the one a held guest tries its last blocker with) says yes exactly when the
+// full test reports a hit, for rays that start inside, graze, run along the axis or stop short, on
+// upright, tilted and stubby capsules.
+TEST(RayShapeTest, CapsuleYesOrNoAgreesWithTheFullTest) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int yes = 0, no = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const glm::vec3 a{unit(random), unit(random) * 1.5f, unit(random)};
+        // Every fifth a sphere (both ends at one point), else a segment of up to about 1.7 m.
+        const glm::vec3 b =
+            i % 5 == 0 ? a : a + glm::vec3(unit(random) * 0.3f, unit(random), unit(random) * 0.3f);
+        const float radius = 0.1f + 0.4f * (unit(random) + 1.0f) * 0.5f;
+        const glm::vec3 origin{unit(random) * 1.5f, unit(random) * 2.0f, unit(random) * 1.5f};
+        // Aimed near the capsule's middle (so grazing and hitting rays are common), along its axis, or
+        // anywhere.
+        const glm::vec3 aim =
+            (a + b) * 0.5f + glm::vec3(unit(random), unit(random), unit(random)) * (2.0f * radius);
+        glm::vec3 direction = i % 7 == 0   ? (b == a ? glm::vec3(0, 1, 0) : b - a)
+                              : i % 2 == 0 ? aim - origin
+                                           : glm::vec3(unit(random), unit(random), unit(random));
+        if (glm::dot(direction, direction) < 1e-6f) {
+            direction = {0, 0, 1};
+        }
+        direction = glm::normalize(direction);
+        const float length = i % 3 == 0 ? 0.55f : 3.0f;
+        for (const StartInside inside : {StartInside::Hits, StartInside::Ignored}) {
+            const bool full = RayVsCapsule(origin, direction, length, a, b, radius, inside).has_value();
+            ASSERT_EQ(RayMeetsCapsule(origin, direction, length, a, b, radius, inside), full) << "ray " << i;
+            (full ? yes : no) += 1;
+        }
+    }
+    EXPECT_GT(yes, 2000);
+    EXPECT_GT(no, 2000);
 }
 
 TEST(RayShapeTest, AxisAlignedBoxTable) {
