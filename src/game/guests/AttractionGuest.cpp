@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/GameData.h"
+#include "game/guests/WornHat.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -48,16 +49,8 @@ void AttractionGuest::ActivateHat() {
     // Only the worn hat exists on the seated figure: made from its description when a rider first wears
     // it here, and made again only when a rider with another hat sits down (the old one goes). The
     // descriptions are untinted, as the seated figure's hat is.
-    if (!_wornHat || _wornHatIndex != _hatIndex) {
-        if (platform::SceneObject* old = _wornHat.Get())
-            GetWorld().Destroy(*old);
-        _wornHat.Reset();
-        _wornHatIndex = -1;
-        if (const platform::SceneObject* description = _hats[static_cast<std::size_t>(_hatIndex)].Get()) {
-            _wornHat = platform::Ref<platform::SceneObject>(&GetWorld().Instantiate(*description, mount));
-            _wornHatIndex = _hatIndex;
-        }
-    }
+    WearHat(GetWorld(), _wornHat, _wornHatIndex, _hatIndex, _hats[static_cast<std::size_t>(_hatIndex)].Get(),
+            *mount);
     if (platform::SceneObject* hat = _wornHat.Get())
         hat->SetActive(true);
 }

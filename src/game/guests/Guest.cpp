@@ -17,6 +17,7 @@
 #include "game/guests/GuestSpawner.h"
 #include "game/guests/GuestWatch.h"
 #include "game/guests/RagdollGuest.h"
+#include "game/guests/WornHat.h"
 #include "game/merge/Cell.h"
 #include "game/merge/Merge.h"
 #include "game/park/AmusementPark.h"
@@ -648,16 +649,8 @@ void Guest::ActivateHat() {
     }
     // Only the worn hat exists on a guest: it is made from its description when first worn, and made
     // again only if another hat is ever worn (the old one goes).
-    if (!_wornHat || _wornHatIndex != _hatIndex) {
-        if (platform::SceneObject* old = _wornHat.Get())
-            GetWorld().Destroy(*old);
-        _wornHat.Reset();
-        _wornHatIndex = -1;
-        if (const platform::SceneObject* description = _hats[static_cast<std::size_t>(_hatIndex)].Get()) {
-            _wornHat = platform::Ref<platform::SceneObject>(&GetWorld().Instantiate(*description, mount));
-            _wornHatIndex = _hatIndex;
-        }
-    }
+    WearHat(GetWorld(), _wornHat, _wornHatIndex, _hatIndex, _hats[static_cast<std::size_t>(_hatIndex)].Get(),
+            *mount);
     SetShown(_wornHat.Get(), true);
     ChangeHatColor();
 }

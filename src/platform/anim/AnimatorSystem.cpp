@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/jobs/JobSystem.h"
@@ -17,14 +18,6 @@ namespace {
 // list of posed transforms is asked for further ahead, since it is read to ask for what it points at.
 constexpr std::size_t kLookAhead = 8;
 constexpr std::size_t kListLookAhead = 16;
-
-void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 void PrefetchTransform(const Transform& t) {
     // Two cache lines, or three where it straddles them: the local pose first, the world pose after it.

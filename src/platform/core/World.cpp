@@ -4,6 +4,8 @@
 #include <atomic>
 #include <span>
 
+#include "platform/core/Prefetch.h"
+
 namespace platform {
 
 namespace {
@@ -16,14 +18,6 @@ constexpr int kMaxFirstFrameRounds = 64;
 
 // How many components ahead a tick pass asks for memory.
 constexpr std::size_t kTickLookAhead = 16;
-
-void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 template <class T>
 std::unique_ptr<T> TakeOut(std::vector<std::unique_ptr<T>>& owners, std::vector<T*>& list, T* item) {
