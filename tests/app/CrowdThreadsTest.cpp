@@ -18,33 +18,16 @@
 #include "platform/jobs/JobSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "support/CrowdPark.h"
+#include "support/StateHash.h"
 
 namespace {
-
-/// FNV-1a over the bytes of what it is fed.
-struct StateHash {
-    std::uint64_t value = 1469598103934665603ull;
-    template <class T>
-    void Add(const T& v) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-    }
-    void AddTree(const platform::SceneObject& o) {
-        const platform::Transform& t = o.GetTransform();
-        Add(t.LocalPosition());
-        Add(t.LocalRotation());
-        Add(o.ActiveSelf());
-        for (const platform::SceneObject* child : o.Children()) AddTree(*child);
-    }
-};
 
 /// The default park with every ride open and `guests` saved guests, sent out at once over the park.
 std::uint64_t PlayAndHash(int threads, int guests, int frames) {
     app::Options options;
     options.threads = threads;
     options.seed = 7;
-    StateHash hash;
+    support::StateHash hash;
     {
         support::CrowdPark park("threads-" + std::to_string(threads),
                                 {.guests = guests, .currentAttraction = 10}, options);

@@ -23,21 +23,11 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/store/PrefsStore.h"
 #include "support/CrowdPark.h"
+#include "support/StateHash.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/// FNV-1a over the bytes of what it is fed.
-struct Hash {
-    std::uint64_t value = 1469598103934665603ull;
-    template <class T>
-    void Add(const T& v) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-    }
-};
 
 /// Rides of the default park (the last one is the purchase).
 int Rides() {
@@ -84,7 +74,7 @@ TEST(PurchaseInCrowd, TheParkAfterAPurchaseIsTheSameForOneAndSeveralThreads) {
         EXPECT_GT(nav.LastSwap().Tiles, 0);
         park.Play(480);
         EXPECT_EQ(game::AmusementPark::Instance->OpenAttractionIndex(), rides - 1);
-        Hash hash;
+        support::StateHash hash;
         hash.Add(nav.LastSwap().Frame);
         hash.Add(nav.Surface().PolyCount());
         for (const auto& g : game::GuestSpawner::Instance->GuestsList()) {
