@@ -132,8 +132,8 @@ int NavSurface::Apply(NavSurfaceBuild& build) {
             _maxPolysPerTile = build._maxPolysPerTile;
             _fieldMinY = build._fieldMinY;
             _fieldMaxY = build._fieldMaxY;
-            for (const NavSurfaceBuild::FullTile& tile : build._fullTiles) {
-                _tiles[TileKey(tile.Coord)] = BuiltTile{tile.Coord, tile.Fingerprint, tile.HasPolys};
+            for (const NavBuiltTile& tile : build._fullTiles) {
+                _tiles[TileKey(tile.Coord)] = tile;
                 _tilesWithPolys += tile.HasPolys ? 1 : 0;
             }
         }

@@ -119,13 +119,7 @@ private:
     int _maxPolysPerTile = 0;
     float _fieldMinY = 0.0f;
     float _fieldMaxY = 0.0f;
-    struct BuiltTile {
-        NavTileCoord Coord;
-        /// Fingerprint of the input the tile was built from.
-        std::uint64_t Fingerprint = 0;
-        /// False for a tile whose ground is all covered or too small: it has input but no polygons.
-        bool HasPolys = false;
-    };
+    using BuiltTile = NavBuiltTile;
     std::unordered_map<std::int64_t, BuiltTile> _tiles;
     int _tilesWithPolys = 0;
     std::uint64_t _version = 0;

@@ -79,7 +79,7 @@ void NavSurfaceBuild::Run(const TileLoop& loop) {
         _full = true;
         RunFull(input, loop);
         _reported = static_cast<int>(std::count_if(_fullTiles.begin(), _fullTiles.end(),
-                                                   [](const FullTile& t) { return t.HasPolys; }));
+                                                   [](const NavBuiltTile& t) { return t.HasPolys; }));
         return;
     }
     if (input.IsEmpty()) {
@@ -100,7 +100,7 @@ void NavSurfaceBuild::Run(const TileLoop& loop) {
         _full = true;
         RunFull(input, loop);
         _reported = static_cast<int>(std::count_if(_fullTiles.begin(), _fullTiles.end(),
-                                                   [](const FullTile& t) { return t.HasPolys; }));
+                                                   [](const NavBuiltTile& t) { return t.HasPolys; }));
         return;
     }
     RunIncremental(input, first, last, loop);
@@ -152,7 +152,7 @@ void NavSurfaceBuild::RunFull(NavBuildInput& input, const TileLoop& loop) {
         for (int x = first.X; x <= last.X; ++x) {
             const std::uint64_t fingerprint = input.Share({x, y}).Fingerprint;
             if (fingerprint != 0) {
-                _fullTiles.push_back(FullTile{{x, y}, fingerprint, false});
+                _fullTiles.push_back(NavBuiltTile{{x, y}, fingerprint, false});
                 _changed.push_back({x, y});
             }
         }

@@ -96,12 +96,7 @@ private:
     float _fieldMinY = 0.0f;
     float _fieldMaxY = 0.0f;
     /// Full build: the tiles of the new mesh (coordinate, fingerprint, whether it holds polygons).
-    struct FullTile {
-        NavTileCoord Coord;
-        std::uint64_t Fingerprint = 0;
-        bool HasPolys = false;
-    };
-    std::vector<FullTile> _fullTiles;
+    std::vector<NavBuiltTile> _fullTiles;
 };
 
 }  // namespace platform

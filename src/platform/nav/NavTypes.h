@@ -24,6 +24,15 @@ struct NavTileCoord {
     bool operator==(const NavTileCoord&) const = default;
 };
 
+/// A tile of a built surface: where it is, what it was built from and whether anything is walkable on it.
+struct NavBuiltTile {
+    NavTileCoord Coord;
+    /// Fingerprint of the input the tile was built from.
+    std::uint64_t Fingerprint = 0;
+    /// False for a tile whose ground is all covered or too small: it has input but no polygons.
+    bool HasPolys = false;
+};
+
 /// A point on the walkable surface and the polygon it lies on.
 struct NavLocation {
     glm::vec3 Position{0.0f};
