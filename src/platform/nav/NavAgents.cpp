@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -23,6 +24,17 @@ float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
     const float dx = b.x - a.x;
     const float dz = b.z - a.z;
     return std::sqrt(dx * dx + dz * dz);
+}
+
+void Enclose(glm::vec4& box, const glm::vec3& point) {
+    box.x = std::min(box.x, point.x);
+    box.y = std::min(box.y, point.z);
+    box.z = std::max(box.z, point.x);
+    box.w = std::max(box.w, point.z);
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -134,6 +146,7 @@ void NavAgents::ResetCorners(Agent& agent) const {
     agent.Corners.clear();
     agent.Corners.push_back(agent.Position);
     agent.FirstCorner = 0;
+    agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
 }
 
 NavPolyRef NavAgents::NearestPoly(const glm::vec3& point, const glm::vec3& extents,
@@ -174,9 +187,28 @@ void NavAgents::SetDestination(NavAgentId id, const glm::vec3& destination) {
 
 bool NavAgents::SnapGoal(Agent& agent) {
     glm::vec3 onSurface = agent.RequestedGoal;
-    agent.GoalPoly = NearestPoly(agent.RequestedGoal, _settings.DestinationSearchExtents, onSurface);
+    agent.GoalPoly = SnapDestination(agent.RequestedGoal, onSurface);
     agent.Goal = agent.GoalPoly != 0 ? onSurface : agent.RequestedGoal;
     return agent.GoalPoly != 0;
+}
+
+NavPolyRef NavAgents::SnapDestination(const glm::vec3& requested, glm::vec3& onSurface) {
+    std::uint32_t bits[3];
+    std::memcpy(bits, &requested, sizeof bits);
+    const std::uint64_t h = (bits[0] * 0x9e3779b97f4a7c15ull) ^ (bits[1] * 0xc2b2ae3d27d4eb4full) ^
+                            (bits[2] * 0x165667b19e3779f9ull);
+    SnappedGoal& slot = _snappedGoals[(h >> 40) % kSnappedGoalSlots];
+    const std::uint64_t version = _surface.Version();
+    if (slot.Used && slot.Version == version && slot.Mesh == _queryMesh &&
+        SameBits(slot.Requested, requested)) {
+        onSurface = slot.OnSurface;
+        return slot.Poly;
+    }
+    glm::vec3 found = requested;
+    const NavPolyRef poly = NearestPoly(requested, _settings.DestinationSearchExtents, found);
+    slot = SnappedGoal{requested, found, poly, version, _queryMesh, true};
+    onSurface = found;
+    return poly;
 }
 
 void NavAgents::ClearDestination(NavAgentId id) {
@@ -322,6 +354,14 @@ void NavAgents::FollowSurface() {
         }
     }
     auto crossesChange = [&](const Agent& agent) {
+        const glm::vec4& box = agent.PathBox;
+        bool nearChange = false;
+        for (const glm::vec4& r : changed) {
+            nearChange = nearChange || (box.x <= r.z && box.z >= r.x && box.y <= r.w && box.w >= r.y);
+        }
+        if (!nearChange) {
+            return false;
+        }
         for (std::size_t c = agent.FirstCorner; c < agent.Corners.size(); ++c) {
             const glm::vec3& a = agent.Corners[c];
             const glm::vec3& b = c + 1 < agent.Corners.size() ? agent.Corners[c + 1] : a;
@@ -439,6 +479,7 @@ void NavAgents::SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor
     agent.FirstCorner = 0;
     if (dtStatusFailed(status) || count == 0) {
         agent.Corners.push_back(agent.Position);
+        agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -446,6 +487,10 @@ void NavAgents::SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor
                                    _straightScratch[i * 3 + 2]);
     }
     agent.Corners.front() = agent.Position;
+    agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
+    for (const glm::vec3& corner : agent.Corners) {
+        Enclose(agent.PathBox, corner);
+    }
     const bool endReached = (_straightFlags[static_cast<std::size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
     if (corridor.Truncated || !endReached) {
         agent.Flags |= PathTruncated;
@@ -607,6 +652,7 @@ std::uint8_t NavAgents::Step(std::uint32_t index, float deltaTime, dtNavMeshQuer
     agent.Position = pos;
     agent.Poly = poly;
     agent.Corners[agent.FirstCorner] = pos;
+    Enclose(agent.PathBox, pos);
     agent.Velocity = (pos - start) / deltaTime;
 
     if (blocked) {

@@ -3,6 +3,7 @@
 // The agent system: an indexed pool of walkers on one NavSurface, each following the straight-path
 // corners of its own path to its destination, all stepped together once per frame.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -120,8 +121,24 @@ private:
         std::uint16_t Flags = 0;
         /// Index in Corners of the agent's own position; corners before it are behind the agent.
         std::uint32_t FirstCorner = 0;
+        /// Ground-plane box (min x, min z, max x, max z) round every corner the path has had since it
+        /// was set, the agent's own corner as it moved included: a surface change outside it cannot
+        /// touch the path, which spares reading the corners.
+        glm::vec4 PathBox{0.0f};
         std::vector<glm::vec3> Corners;
     };
+
+    /// A destination as snapped to one version of the surface. A crowd heads for a few entrances and
+    /// exits, and the search round a destination is wide, so each is searched once per version.
+    struct SnappedGoal {
+        glm::vec3 Requested{0.0f};
+        glm::vec3 OnSurface{0.0f};
+        NavPolyRef Poly = 0;
+        std::uint64_t Version = 0;
+        const void* Mesh = nullptr;
+        bool Used = false;
+    };
+    static constexpr std::size_t kSnappedGoalSlots = 64;
 
     Agent* Find(NavAgentId id);
     const Agent* Find(NavAgentId id) const;
@@ -131,6 +148,8 @@ private:
     void RequestPath(std::uint32_t index);
     void ResetCorners(Agent& agent) const;
     bool SnapGoal(Agent& agent);
+    /// The surface point (and its polygon, 0 if none) nearest to a requested destination.
+    NavPolyRef SnapDestination(const glm::vec3& requested, glm::vec3& onSurface);
     /// Plans one waiting path; false when it needs a search and none is left in this frame's budget.
     bool PlanPath(std::uint32_t index, int& searchesLeft);
     void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor);
@@ -148,6 +167,8 @@ private:
     const void* _queryMesh = nullptr;
     std::uint64_t _seenVersion = 0;
     NavPathCache _cache;
+    /// Direct-mapped by the destination's bits; an entry of another surface never matches.
+    std::array<SnappedGoal, kSnappedGoalSlots> _snappedGoals{};
 
     std::vector<Agent> _agents;
     std::vector<std::uint32_t> _freeSlots;

@@ -153,6 +153,51 @@ TEST_F(NavAgentsAroundBox, DestinationOffTheSurfaceSnapsToTheNearestSurfacePoint
     WalkUntilArrived(agents, id);
 }
 
+// Destinations are snapped once per surface and shared: every agent gets the snap a pool of its own
+// would give, for many destinations at once (sharing slots) and after the surface changed under them.
+TEST_F(NavAgentsAroundBox, SharedDestinationSnapsMatchAFreshSnapAndFollowARebuild) {
+    auto freshSnap = [&](const glm::vec3& destination) {
+        NavAgents alone(surface);
+        const NavAgentId id = alone.Add({-15, 0, -15}, 1.0f, 0.1f);
+        alone.SetDestination(id, destination);
+        return alone.Destination(id);
+    };
+    NavAgents agents(surface);
+    std::vector<glm::vec3> destinations;
+    for (int i = 0; i < 150; ++i) {
+        // Some in the open, some inside the box or beyond the ground's edge (snapped elsewhere).
+        destinations.push_back({-24.0f + 0.32f * i, 0.0f, (i % 5) * 6.0f - 12.0f + (i % 3) * 0.7f});
+    }
+    destinations.push_back({6, 0, 12});  // where the new obstacle goes
+    std::vector<NavAgentId> ids;
+    for (const glm::vec3& d : destinations) {
+        ids.push_back(agents.Add({-15, 0, -15}, 1.0f, 0.1f));
+        agents.SetDestination(ids.back(), d);
+        ids.push_back(agents.Add({15, 0, 15}, 1.0f, 0.1f));
+        agents.SetDestination(ids.back(), d);
+    }
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const glm::vec3 expected = freshSnap(destinations[i]);
+        ASSERT_EQ(agents.Destination(ids[2 * i]), expected) << "destination " << i;
+        ASSERT_EQ(agents.Destination(ids[2 * i + 1]), expected) << "destination " << i;
+    }
+    const glm::vec3 before = agents.Destination(ids.back());
+
+    geometry.AddBox(Standing({6, 1.5f, 12}), {2, 1.5f, 2});
+    ASSERT_GT(surface.Rebuild(geometry), 0);
+    const NavAgentId late = agents.Add({-15, 0, 15}, 1.0f, 0.1f);
+    agents.SetDestination(late, destinations.back());
+    const glm::vec3 after = freshSnap(destinations.back());
+    EXPECT_NE(after, before) << "the new box covers the old snap";
+    EXPECT_FALSE(InsideFootprint(geometry.Obstacles[1], after));
+    EXPECT_EQ(agents.Destination(late), after);
+    // The agents heading there re-plan, within the search budget, to the new snap.
+    for (int frame = 0; frame < 100 && (frame == 0 || agents.LastFrameStats().WaitingRequests > 0); ++frame)
+        agents.Update(0.0f);
+    EXPECT_EQ(agents.Destination(ids.back()), after);
+    EXPECT_EQ(agents.Destination(ids[ids.size() - 2]), after);
+}
+
 TEST_F(NavAgentsAroundBox, RebuildAfterAddingAnObstacleTurnsWalkingAgentsAroundIt) {
     NavAgents agents(surface);
     const NavAgentId id = agents.Add({-10, 0, 10}, 3.0f, 0.3f);
