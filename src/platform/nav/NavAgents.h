@@ -143,8 +143,12 @@ private:
     Agent* Find(NavAgentId id);
     const Agent* Find(NavAgentId id) const;
     /// Catches up with a rebuilt surface: fixes stale polygon references, re-plans paths that cross
-    /// changed tiles. Runs at the start of every call that queries the surface.
-    void FollowSurface();
+    /// changed tiles. Runs at the start of every call that queries the surface; with `jobs` (from
+    /// Update) the agents are brought up to it on the workers, and ask for their paths in slot order.
+    void FollowSurface(JobSystem* jobs = nullptr);
+    /// One agent's part of FollowSurface; true when its path must be planned again.
+    bool FollowAgent(Agent& agent, const dtNavMeshQuery& query, bool full) const;
+    bool CrossesChange(const Agent& agent) const;
     void RequestPath(std::uint32_t index);
     void ResetCorners(Agent& agent) const;
     bool SnapGoal(Agent& agent);
@@ -152,14 +156,31 @@ private:
     NavPolyRef SnapDestination(const glm::vec3& requested, glm::vec3& onSurface);
     /// Plans one waiting path; false when it needs a search and none is left in this frame's budget.
     bool PlanPath(std::uint32_t index, int& searchesLeft);
-    void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor);
+    /// Per-worker room for one straight path.
+    struct WorkerScratch {
+        std::vector<float> Corners;
+        std::vector<unsigned char> Flags;
+    };
+    void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor, const dtNavMeshQuery& query,
+                        WorkerScratch& scratch) const;
+    /// A planned path whose corners are still to be found: its agent's slot and the corridor it follows.
+    struct CornersDue {
+        std::uint32_t Agent = 0;
+        const NavPathCache::Entry* Corridor = nullptr;
+    };
+    /// Sets the corners of every path planned so far in this Update (on the workers with `jobs`).
+    void SetCornersDue(JobSystem* jobs);
     /// What a step asks of the pool once all have moved (the steps themselves touch only their agent).
     enum StepResult : std::uint8_t { Moved = 1, NeedsPath = 2 };
     std::uint8_t Step(std::uint32_t index, float deltaTime, dtNavMeshQuery& query);
     /// One query object per worker beyond the first (which uses _query), on the current mesh.
     dtNavMeshQuery* WorkerQuery(int worker);
+    /// Threads the job system runs a loop on, every one's query object and scratch ready (1 without jobs).
+    int PrepareWorkers(JobSystem* jobs);
     bool CheckArrival(Agent& agent) const;
     NavPolyRef NearestPoly(const glm::vec3& point, const glm::vec3& extents, glm::vec3& onSurface) const;
+    NavPolyRef NearestPoly(const dtNavMeshQuery& query, const glm::vec3& point, const glm::vec3& extents,
+                           glm::vec3& onSurface) const;
 
     const NavSurface& _surface;
     NavAgentsSettings _settings;
@@ -185,8 +206,12 @@ private:
     /// The mesh each worker query was set up on.
     std::vector<const void*> _workerMeshes;
     FrameStats _stats;
-    std::vector<float> _straightScratch;
-    std::vector<unsigned char> _straightFlags;
+    /// Index 0 is the calling thread's.
+    std::vector<WorkerScratch> _scratch;
+    std::vector<CornersDue> _cornersDue;
+    /// The latest change's tiles as ground-plane boxes, and which agents it sent to plan again.
+    std::vector<glm::vec4> _changedTiles;
+    std::vector<std::uint8_t> _replans;
 };
 
 }  // namespace platform
