@@ -122,13 +122,15 @@ double Median(std::vector<double> values) {
 // does; 0 plays them back to back (as the headless game does), so the swap may wait for the build.
 // range(2): threads of the crowd's pure work; range(3): threads the surface's tiles are built on. Each
 // iteration is a fresh park; counters are medians over the iterations (the time shown is the worst frame's).
+// crowd_excess_ms: the same measure over ordinary frames (the worst of each three of the 120 crowd frames
+// less their median), the part of excess_ms that the crowd's own frame-to-frame swing gives.
 void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
     const int threads = static_cast<int>(state.range(2));
     const int buildThreads = static_cast<int>(state.range(3));
     const int rides = RideCount();
-    std::vector<double> crowd, purchase, next, after, excess, wait, apply, build, tiles;
+    std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, build, tiles;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
         park.session->World().GetSystem<platform::NavWorld>().SetBuildThreads(buildThreads);
@@ -138,6 +140,9 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         std::vector<double> frames;
         for (int i = 0; i < 120; ++i) frames.push_back(TimedFrame(*park.session, paced));
         const double median = Median(frames);
+        std::vector<double> ordinary;
+        for (std::size_t i = 0; i + 3 <= frames.size(); i += 3)
+            ordinary.push_back(std::max({frames[i], frames[i + 1], frames[i + 2]}) - median);
         park.session->World().GetInput().PressKey(platform::Key::O);
         const double p = TimedFrame(*park.session, paced);
         const double n = TimedFrame(*park.session, paced);
@@ -150,6 +155,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         const double worst = std::max({p, n, a});
         state.SetIterationTime(worst / 1e3);
         crowd.push_back(median);
+        crowdExcess.push_back(Median(ordinary));
         purchase.push_back(p);
         next.push_back(n);
         after.push_back(a);
@@ -160,6 +166,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         tiles.push_back(swap.Tiles);
     }
     state.counters["crowd_ms"] = Median(crowd);
+    state.counters["crowd_excess_ms"] = Median(crowdExcess);
     state.counters["purchase_ms"] = Median(purchase);
     state.counters["next_ms"] = Median(next);
     state.counters["after_ms"] = Median(after);

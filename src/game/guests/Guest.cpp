@@ -46,6 +46,13 @@ constexpr float HappyEmojiMaxDelay = 2.0f;
 /// radius round them they meet any body standing more than a few centimetres into one there.
 constexpr float RoomProbeRadii = 1.0f;
 
+/// Sets `field` to `value` only where it differs.
+template <class T>
+void Keep(T& field, const T& value) {
+    if (!(field == value))
+        field = value;
+}
+
 /// Sets the active flag only when it changes, so per-frame calls cost a comparison.
 void SetShown(platform::SceneObject* object, bool shown) {
     if (object && object->ActiveSelf() != shown)
@@ -233,15 +240,17 @@ std::optional<bool> Guest::TryQueue() {
         hasCorner = answer.hasCorner;
         corner = answer.corner;
         arrived = answer.atDestination;
+        // Written only where they change: the look-ahead's workers read this state at the next frame's
+        // start, and a line left unwritten stays in their caches.
         if (answer.heldByElsewhere)
             _queue.heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
         else
-            _queue.heldByElsewhereFor = 0.0f;
-        _queue.blocker = answer.blocker;
-        _queue.passing = answer.passing;
-        _queue.nextPassing = answer.nextPassing;
-        _queue.lastBlocker = answer.lastBlocker;
-        _queue.lastHitRay = answer.lastHitRay;
+            Keep(_queue.heldByElsewhereFor, 0.0f);
+        Keep(_queue.blocker, answer.blocker);
+        Keep(_queue.passing, answer.passing);
+        Keep(_queue.nextPassing, answer.nextPassing);
+        Keep(_queue.lastBlocker, answer.lastBlocker);
+        Keep(_queue.lastHitRay, answer.lastHitRay);
         if (!_queue.body.IsValid() && _own.collider)
             _queue.body = _own.collider->Id();  // let in while its object was off: named only since
     }
@@ -294,9 +303,10 @@ std::optional<bool> Guest::TryQueue() {
         return arrived;
     }
 
-    if (_isWait)
+    if (_isWait) {
         StopSadEmoji();
-    _isWait = false;
+        _isWait = false;
+    }
     if (!agent || !agent->Enabled())
         return false;
     SetAgentSpeed(*agent, _agentStartSpeed);

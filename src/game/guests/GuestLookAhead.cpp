@@ -11,6 +11,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "game/guests/Guest.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -40,6 +41,10 @@ constexpr float TurningCosine = 0.94f;
 constexpr float PassedDistance = 1.2f;
 /// Guests a worker copies or looks for at a time.
 constexpr std::size_t GuestsPerChunk = 64;
+/// How far ahead the copy asks for a guest's parts; the guest itself twice as far.
+constexpr std::size_t CopyLookAhead = 6;
+/// How far ahead a guest's tick asks for the answers of the guests after it.
+constexpr std::size_t AnswerLookAhead = 8;
 
 glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -254,6 +259,9 @@ struct Looker {
     }
 
     void Run() {
+        out.position = me.position;
+        out.currentIndex = me.currentIndex;
+        out.state = GuestLookAhead::StateBits(me.active, me.goToExit, me.canOff, me.firstInQueue);
         out.hasCorner = me.hasCorner;
         out.corner = me.corner;
         out.atDestination = me.atDestination;
@@ -342,6 +350,23 @@ Guest* GuestLookAhead::GuestOfBody(platform::ColliderId id) const {
     return GuestAt(static_cast<std::int32_t>(slot));
 }
 
+void GuestLookAhead::PrefetchGuest(const Guest& guest) {
+    platform::Prefetch(&guest._rayDistance);
+    platform::Prefetch(&guest._isActive);
+    platform::Prefetch(&guest._queue);
+    platform::Prefetch(&guest._own);
+}
+
+void GuestLookAhead::PrefetchParts(const Guest& guest) {
+    const platform::Transform& transform = guest.GetTransform();
+    platform::Prefetch(&transform);
+    platform::Prefetch(reinterpret_cast<const char*>(&transform) + 64);
+    if (guest._own.rayPoint)
+        platform::Prefetch(guest._own.rayPoint);
+    if (guest._own.agent)
+        platform::Prefetch(guest._own.agent);
+}
+
 void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     row.active = guest._isActive;
     row.goToExit = guest._isGoToExit;
@@ -401,10 +426,10 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     }
 }
 
-bool GuestLookAhead::StillHolds(const Guest& guest, const Row& row) {
-    return guest._isActive == row.active && guest._isGoToExit == row.goToExit &&
-           guest._isCanOff == row.canOff && guest._isFirstInQueue == row.firstInQueue &&
-           guest._currentIndex == row.currentIndex && guest.GetTransform().Position() == row.position;
+bool GuestLookAhead::StillHolds(const Guest& guest, const Answer& answer) {
+    return StateBits(guest._isActive, guest._isGoToExit, guest._isCanOff, guest._isFirstInQueue) ==
+               answer.state &&
+           guest._currentIndex == answer.currentIndex && guest.GetTransform().Position() == answer.position;
 }
 
 void GuestLookAhead::Look(const Row& me, std::int32_t self, const Row* rows, std::size_t rowCount,
@@ -456,7 +481,14 @@ void GuestLookAhead::Advance(platform::World& world) {
     std::vector<std::uint8_t>& staleMarks = _staleMarks;
     staleMarks.assign(_rowCount, 0);
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [this](std::size_t begin, std::size_t end, int) {
+        // The guests lie wherever they were made and another core wrote most of what is read here last:
+        // ask for the next ones' lines while this one is copied (the guest first, then what it points to).
+        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchGuest(*_guests[i]);
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + 2 * CopyLookAhead < end)
+                PrefetchGuest(*_guests[i + 2 * CopyLookAhead]);
+            if (i + CopyLookAhead < end)
+                PrefetchParts(*_guests[i + CopyLookAhead]);
             const Guest& guest = *_guests[i];
             const platform::Transform& transform = guest.GetTransform();
             const platform::Transform* rayPoint = guest._own.rayPoint;
@@ -485,7 +517,6 @@ void GuestLookAhead::Advance(platform::World& world) {
     }
 
     // The answers, each in its guest's slot.
-    const std::uint64_t frame = _frame;
     std::atomic<std::size_t> lookedAt{0};
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         std::size_t looked = 0;
@@ -493,12 +524,18 @@ void GuestLookAhead::Advance(platform::World& world) {
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
             if (!Wanted(row)) {
-                answer.frame = 0;
+                if (answer.looked)
+                    answer.looked = false;
                 continue;
             }
+            // Worked out aside and stored only where it differs from last frame's: a held crowd's answers
+            // mostly stay the same, and a line left unwritten stays in the game thread's cache too.
+            Answer fresh;
             Look(row, static_cast<std::int32_t>(i), _rows.data(), _rowCount, _guestOfCollider, *_colliders,
-                 answer);
-            answer.frame = frame;
+                 fresh);
+            fresh.looked = true;
+            if (std::memcmp(&fresh, &answer, sizeof(Answer)) != 0)
+                answer = fresh;
             ++looked;
         }
         lookedAt.fetch_add(looked, std::memory_order_relaxed);
@@ -510,15 +547,19 @@ const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest) {
     const std::int32_t slot = guest._lookSlot;
     const bool listed = slot >= 0 && static_cast<std::size_t>(slot) < _rowCount;
     if (listed) {
+        // Guests tick in the order of their slots: ask for the answers of the next ones, written on
+        // other cores, while this one is carried out.
+        if (static_cast<std::size_t>(slot) + AnswerLookAhead < _rowCount)
+            platform::Prefetch(&_answers[static_cast<std::size_t>(slot) + AnswerLookAhead]);
         const Answer& answer = _answers[static_cast<std::size_t>(slot)];
-        if (answer.frame == _frame && StillHolds(guest, _rows[static_cast<std::size_t>(slot)]))
+        if (answer.looked && StillHolds(guest, answer))
             return answer;
     }
     // Let into the park, put at the head of a line or sent on since the copy (or listed after it): its
     // own row again, the others' as copied.
     CopyRow(guest, _lateRow);
     Look(_lateRow, listed ? slot : Unlisted, _rows.data(), _rowCount, _guestOfCollider, *_colliders, _late);
-    _late.frame = _frame;
+    _late.looked = true;
     return _late;
 }
 
@@ -531,7 +572,7 @@ std::uint64_t GuestLookAhead::AnswersHash() const {
     };
     for (std::size_t i = 0; i < _rowCount; ++i) {
         const Answer& a = _answers[i];
-        if (a.frame != _frame)
+        if (!a.looked)
             continue;
         add(i);
         add(a.held);

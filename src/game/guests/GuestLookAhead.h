@@ -83,14 +83,26 @@ public:
         glm::vec3 position{0.0f};
     };
 
-    /// One guest's answer.
-    struct Answer {
-        /// The copy it was worked out from (0: none).
-        std::uint64_t frame = 0;
+    /// One guest's answer, in one cache line: the guest's tick reads it on the game thread, after a
+    /// worker wrote it, and reads nothing else of the pass.
+    struct alignas(64) Answer {
+        // What it was worked out from: the guest's own state as copied, which still holds at the tick
+        // while the guest's flags, index and position read the same.
+        /// Its position. [Units: m, world]
+        glm::vec3 position{0.0f};
+        std::int32_t currentIndex = 0;
+        /// Its flags (see StateBits).
+        std::uint8_t state = 0;
+        /// Worked out in this frame's pass (false: the guest needed none).
+        bool looked = false;
         /// Held in its place (it stands): a body in its way, or the head of its line.
         bool held = false;
         /// Held by a guest bound elsewhere than itself.
         bool heldByElsewhere = false;
+        /// The next corner of its path as copied (hasCorner), which a held guest turns to face, and
+        /// whether it stood at its destination.
+        bool hasCorner = false;
+        bool atDestination = false;
         std::int8_t lastHitRay = 0;
         std::int8_t nextPassing = 0;
         /// The guest that holds it (NoGuest: none, or a body that is no guest).
@@ -99,12 +111,9 @@ public:
         platform::ColliderId lastBlocker;
         /// Whom it walks past after this frame (given way to now, or still near).
         Passing passing{NoGuest, NoGuest, NoGuest, NoGuest};
-        /// The next corner of its path as copied (hasCorner), which a held guest turns to face, and
-        /// whether it stood at its destination.
-        bool hasCorner = false;
-        bool atDestination = false;
         glm::vec3 corner{0.0f};
     };
+    static_assert(sizeof(Answer) == 64);
 
     explicit GuestLookAhead(platform::World& world);
     GuestLookAhead(const GuestLookAhead&) = delete;
@@ -143,6 +152,10 @@ public:
     /// Of an answer: a hash of every answer of this frame's pass, to compare runs. [Limit: any]
     std::uint64_t AnswersHash() const;
 
+    /// The flags of a guest's state as an answer keeps them.
+    static std::uint8_t StateBits(bool active, bool goToExit, bool canOff, bool firstInQueue) {
+        return static_cast<std::uint8_t>(active | goToExit << 1 | canOff << 2 | firstInQueue << 3);
+    }
     /// Copies one guest's row, as the pass does (for a guest whose own state changed since).
     static void CopyRow(const Guest& guest, Row& row);
     /// The look-ahead of the guest of `row`, in slot `self` (Unlisted: none), against the frame's rows
@@ -154,8 +167,12 @@ public:
 private:
     /// Whether the row's guest needs an answer this frame (active, walking into the park, listed).
     static bool Wanted(const Row& row) { return row.active && !row.goToExit; }
-    /// The row's own state still holds at the guest's tick.
-    static bool StillHolds(const Guest& guest, const Row& row);
+    /// Asks for the lines of a guest the copy reads, and for those of its parts (its transforms and
+    /// agent) once the guest's own are in.
+    static void PrefetchGuest(const Guest& guest);
+    static void PrefetchParts(const Guest& guest);
+    /// The state an answer was worked out from still holds at the guest's tick.
+    static bool StillHolds(const Guest& guest, const Answer& answer);
 
     const platform::PhysicsWorld* _colliders = nullptr;
     /// Listed guests by slot (nullptr: a free slot, taken back at the next copy).

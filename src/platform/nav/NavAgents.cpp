@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -25,6 +26,17 @@ float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+void Enclose(glm::vec4& box, const glm::vec3& point) {
+    box.x = std::min(box.x, point.x);
+    box.y = std::min(box.y, point.z);
+    box.z = std::max(box.z, point.x);
+    box.w = std::max(box.w, point.z);
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
 
 NavAgents::NavAgents(const NavSurface& surface, const NavAgentsSettings& settings)
@@ -37,8 +49,10 @@ NavAgents::NavAgents(const NavSurface& surface, const NavAgentsSettings& setting
     _settings.MaxPathUpdatesPerFrame = std::max(1, _settings.MaxPathUpdatesPerFrame);
     _settings.SearchNodes = std::clamp(_settings.SearchNodes, 64, 65535);
     _query = dtAllocNavMeshQuery();
-    _straightScratch.resize(static_cast<std::size_t>(_settings.MaxPathCorners) * 3);
-    _straightFlags.resize(static_cast<std::size_t>(_settings.MaxPathCorners));
+    _scratch.resize(1);
+    _scratch[0].Corners.resize(static_cast<std::size_t>(_settings.MaxPathCorners) * 3);
+    _scratch[0].Flags.resize(static_cast<std::size_t>(_settings.MaxPathCorners));
+    _cornersDue.reserve(static_cast<std::size_t>(_settings.MaxPathUpdatesPerFrame));
     _seenVersion = _surface.Version();
     FollowSurface();
 }
@@ -60,6 +74,27 @@ dtNavMeshQuery* NavAgents::WorkerQuery(int worker) {
             _workerMeshes[i] = _queryMesh;
     }
     return _workerMeshes[i] == _queryMesh ? _workerQueries[i] : nullptr;
+}
+
+int NavAgents::PrepareWorkers(JobSystem* jobs) {
+    const int threads = jobs != nullptr ? jobs->ThreadCount() : 1;
+    if (threads <= 1 || _queryMesh == nullptr) {
+        return 1;
+    }
+    // The query objects and scratch are made here, on the calling thread, before any worker needs one.
+    while (_workerQueries.size() + 1 < static_cast<std::size_t>(threads)) {
+        _workerQueries.push_back(dtAllocNavMeshQuery());
+        _workerMeshes.push_back(nullptr);
+    }
+    while (_scratch.size() < static_cast<std::size_t>(threads)) {
+        _scratch.push_back(_scratch.front());
+    }
+    for (int w = 1; w < threads; ++w) {
+        if (WorkerQuery(w) == nullptr) {
+            return 1;  // not expected: a query object on a built surface; one thread is safe all the same
+        }
+    }
+    return threads;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,16 +169,22 @@ void NavAgents::ResetCorners(Agent& agent) const {
     agent.Corners.clear();
     agent.Corners.push_back(agent.Position);
     agent.FirstCorner = 0;
+    agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
 }
 
 NavPolyRef NavAgents::NearestPoly(const glm::vec3& point, const glm::vec3& extents,
                                   glm::vec3& onSurface) const {
+    return NearestPoly(*_query, point, extents, onSurface);
+}
+
+NavPolyRef NavAgents::NearestPoly(const dtNavMeshQuery& query, const glm::vec3& point,
+                                  const glm::vec3& extents, glm::vec3& onSurface) const {
     if (_queryMesh == nullptr) {
         return 0;
     }
     dtPolyRef ref = 0;
-    if (dtStatusFailed(_query->findNearestPoly(glm::value_ptr(point), glm::value_ptr(extents),
-                                               &_surface.Filter(), &ref, glm::value_ptr(onSurface)))) {
+    if (dtStatusFailed(query.findNearestPoly(glm::value_ptr(point), glm::value_ptr(extents),
+                                             &_surface.Filter(), &ref, glm::value_ptr(onSurface)))) {
         return 0;
     }
     return ref;
@@ -174,9 +215,28 @@ void NavAgents::SetDestination(NavAgentId id, const glm::vec3& destination) {
 
 bool NavAgents::SnapGoal(Agent& agent) {
     glm::vec3 onSurface = agent.RequestedGoal;
-    agent.GoalPoly = NearestPoly(agent.RequestedGoal, _settings.DestinationSearchExtents, onSurface);
+    agent.GoalPoly = SnapDestination(agent.RequestedGoal, onSurface);
     agent.Goal = agent.GoalPoly != 0 ? onSurface : agent.RequestedGoal;
     return agent.GoalPoly != 0;
+}
+
+NavPolyRef NavAgents::SnapDestination(const glm::vec3& requested, glm::vec3& onSurface) {
+    std::uint32_t bits[3];
+    std::memcpy(bits, &requested, sizeof bits);
+    const std::uint64_t h = (bits[0] * 0x9e3779b97f4a7c15ull) ^ (bits[1] * 0xc2b2ae3d27d4eb4full) ^
+                            (bits[2] * 0x165667b19e3779f9ull);
+    SnappedGoal& slot = _snappedGoals[(h >> 40) % kSnappedGoalSlots];
+    const std::uint64_t version = _surface.Version();
+    if (slot.Used && slot.Version == version && slot.Mesh == _queryMesh &&
+        SameBits(slot.Requested, requested)) {
+        onSurface = slot.OnSurface;
+        return slot.Poly;
+    }
+    glm::vec3 found = requested;
+    const NavPolyRef poly = NearestPoly(requested, _settings.DestinationSearchExtents, found);
+    slot = SnappedGoal{requested, found, poly, version, _queryMesh, true};
+    onSurface = found;
+    return poly;
 }
 
 void NavAgents::ClearDestination(NavAgentId id) {
@@ -298,7 +358,7 @@ bool NavAgents::HasArrived(NavAgentId id) const {
 // Following the surface through rebuilds.
 // ---------------------------------------------------------------------------------------------
 
-void NavAgents::FollowSurface() {
+void NavAgents::FollowSurface(JobSystem* jobs) {
     const void* mesh = _surface.Mesh();
     if (_surface.Version() == _seenVersion && mesh == _queryMesh) {
         return;
@@ -313,53 +373,84 @@ void NavAgents::FollowSurface() {
         }
     }
     // Tiles that changed, widened by a little so paths along their edges count as crossing them.
-    std::vector<glm::vec4> changed;
+    _changedTiles.clear();
     if (!full) {
         for (const NavTileCoord tile : _surface.LastChangedTiles()) {
             const NavBounds b = _surface.TileBounds(tile);
-            changed.emplace_back(b.Min.x - kEpsilon, b.Min.z - kEpsilon, b.Max.x + kEpsilon,
-                                 b.Max.z + kEpsilon);
+            _changedTiles.emplace_back(b.Min.x - kEpsilon, b.Min.z - kEpsilon, b.Max.x + kEpsilon,
+                                       b.Max.z + kEpsilon);
         }
     }
-    auto crossesChange = [&](const Agent& agent) {
-        for (std::size_t c = agent.FirstCorner; c < agent.Corners.size(); ++c) {
-            const glm::vec3& a = agent.Corners[c];
-            const glm::vec3& b = c + 1 < agent.Corners.size() ? agent.Corners[c + 1] : a;
-            const glm::vec4 seg{std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x),
-                                std::max(a.z, b.z)};
-            for (const glm::vec4& r : changed) {
-                if (seg.x <= r.z && seg.z >= r.x && seg.y <= r.w && seg.w >= r.y) {
-                    return true;
-                }
-            }
+    // Each agent is brought up to the surface on its own (on the workers when there are several); the
+    // paths are then asked for in slot order, as one pass over the agents would ask for them.
+    _replans.resize(_agents.size());
+    const int threads = PrepareWorkers(jobs);
+    auto follow = [&](std::size_t begin, std::size_t end, int worker) {
+        const dtNavMeshQuery& query = *(worker < threads ? WorkerQuery(worker) : _query);
+        for (std::size_t i = begin; i < end; ++i) {
+            _replans[i] = FollowAgent(_agents[i], query, full);
         }
-        return false;
     };
+    constexpr std::size_t kAgentsPerChunk = 512;
+    if (threads > 1) {
+        jobs->ParallelFor(_agents.size(), kAgentsPerChunk, follow);
+    } else {
+        follow(0, _agents.size(), 0);
+    }
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        if (_replans[i]) {
+            RequestPath(i);
+        }
+    }
+}
+
+bool NavAgents::FollowAgent(Agent& agent, const dtNavMeshQuery& query, bool full) const {
+    // Runs on a worker: reads the surface and writes nothing but its own agent.
+    if (!(agent.Flags & Live)) {
+        return false;
+    }
     const dtNavMesh* nav = _surface.Mesh();
     auto stale = [&](NavPolyRef ref) {
         return _queryMesh == nullptr || ref == 0 || !nav->isValidPolyRef(ref);
     };
-    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
-        Agent& agent = _agents[i];
-        if (!(agent.Flags & Live)) {
-            continue;
-        }
-        const bool polyStale = stale(agent.Poly);
-        if (polyStale) {
-            agent.Poly = NearestPoly(agent.Position, _settings.PositionSearchExtents, agent.Position);
-        }
-        if (!(agent.Flags & HasGoal)) {
-            continue;
-        }
-        if (stale(agent.GoalPoly)) {
-            agent.GoalPoly = 0;  // snapped again when the path is planned
-        }
-        // The agent keeps walking its old corners until the new path is planned.
-        if (full || polyStale || agent.GoalPoly == 0 || crossesChange(agent)) {
-            agent.Flags &= ~Arrived;
-            RequestPath(i);
+    const bool polyStale = stale(agent.Poly);
+    if (polyStale) {
+        agent.Poly = NearestPoly(query, agent.Position, _settings.PositionSearchExtents, agent.Position);
+    }
+    if (!(agent.Flags & HasGoal)) {
+        return false;
+    }
+    if (stale(agent.GoalPoly)) {
+        agent.GoalPoly = 0;  // snapped again when the path is planned
+    }
+    // The agent keeps walking its old corners until the new path is planned.
+    if (full || polyStale || agent.GoalPoly == 0 || CrossesChange(agent)) {
+        agent.Flags &= ~Arrived;
+        return true;
+    }
+    return false;
+}
+
+bool NavAgents::CrossesChange(const Agent& agent) const {
+    const glm::vec4& box = agent.PathBox;
+    bool nearChange = false;
+    for (const glm::vec4& r : _changedTiles) {
+        nearChange = nearChange || (box.x <= r.z && box.z >= r.x && box.y <= r.w && box.w >= r.y);
+    }
+    if (!nearChange) {
+        return false;
+    }
+    for (std::size_t c = agent.FirstCorner; c < agent.Corners.size(); ++c) {
+        const glm::vec3& a = agent.Corners[c];
+        const glm::vec3& b = c + 1 < agent.Corners.size() ? agent.Corners[c + 1] : a;
+        const glm::vec4 seg{std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x), std::max(a.z, b.z)};
+        for (const glm::vec4& r : _changedTiles) {
+            if (seg.x <= r.z && seg.z >= r.x && seg.y <= r.w && seg.w >= r.y) {
+                return true;
+            }
         }
     }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -395,7 +486,7 @@ bool NavAgents::PlanPath(std::uint32_t index, int& searchesLeft) {
     }
     const std::uint64_t version = _surface.Version();
     if (const NavPathCache::Entry* shared = _cache.Find(agent.Poly, agent.GoalPoly, agent.Goal, version)) {
-        SetCornersFrom(agent, *shared);
+        _cornersDue.push_back({index, shared});
         ++_stats.SharedPaths;
         return true;
     }
@@ -404,6 +495,11 @@ bool NavAgents::PlanPath(std::uint32_t index, int& searchesLeft) {
     }
     --searchesLeft;
     ++_stats.PathSearches;
+    const NavPathCache::Entry& slot = _cache.Slot(agent.Poly, agent.GoalPoly, agent.Goal);
+    if (std::any_of(_cornersDue.begin(), _cornersDue.end(),
+                    [&](const CornersDue& due) { return due.Corridor == &slot; })) {
+        SetCornersDue(nullptr);  // the corridor they follow is about to be overwritten
+    }
     NavPathCache::Entry& entry = _cache.Claim(agent.Poly, agent.GoalPoly, agent.Goal, version);
     entry.Polys.resize(static_cast<std::size_t>(_cache.MaxPolys()));
     const NavCorridorResult found = FindNavCorridor(
@@ -418,35 +514,61 @@ bool NavAgents::PlanPath(std::uint32_t index, int& searchesLeft) {
     }
     entry.Polys.resize(static_cast<std::size_t>(found.Count));
     entry.Truncated = found.Truncated;
-    SetCornersFrom(agent, entry);
+    _cornersDue.push_back({index, &entry});
     return true;
 }
 
-void NavAgents::SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor) {
+void NavAgents::SetCornersDue(JobSystem* jobs) {
+    const int threads = _cornersDue.size() > 1 ? PrepareWorkers(jobs) : 1;
+    auto corners = [&](std::size_t begin, std::size_t end, int worker) {
+        const bool own = worker > 0 && worker < threads;
+        const dtNavMeshQuery& query = own ? *WorkerQuery(worker) : *_query;
+        WorkerScratch& scratch = _scratch[own ? static_cast<std::size_t>(worker) : 0];
+        for (std::size_t k = begin; k < end; ++k) {
+            SetCornersFrom(_agents[_cornersDue[k].Agent], *_cornersDue[k].Corridor, query, scratch);
+        }
+    };
+    constexpr std::size_t kPathsPerChunk = 32;
+    if (threads > 1) {
+        jobs->ParallelFor(_cornersDue.size(), kPathsPerChunk, corners);
+    } else {
+        corners(0, _cornersDue.size(), 0);
+    }
+    _cornersDue.clear();
+}
+
+void NavAgents::SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor, const dtNavMeshQuery& query,
+                               WorkerScratch& scratch) const {
+    // Runs on a worker: reads the surface and the corridor, writes nothing but its agent and scratch.
     glm::vec3 end = agent.Goal;
     if (corridor.Polys.back() != agent.GoalPoly) {
         // Unreachable or cut short: walk to the point of the last polygon nearest the goal.
-        _query->closestPointOnPoly(corridor.Polys.back(), glm::value_ptr(agent.Goal), glm::value_ptr(end),
-                                   nullptr);
+        query.closestPointOnPoly(corridor.Polys.back(), glm::value_ptr(agent.Goal), glm::value_ptr(end),
+                                 nullptr);
     }
     int count = 0;
     const dtStatus status =
-        _query->findStraightPath(glm::value_ptr(agent.Position), glm::value_ptr(end), corridor.Polys.data(),
-                                 static_cast<int>(corridor.Polys.size()), _straightScratch.data(),
-                                 _straightFlags.data(), nullptr, &count, _settings.MaxPathCorners);
+        query.findStraightPath(glm::value_ptr(agent.Position), glm::value_ptr(end), corridor.Polys.data(),
+                               static_cast<int>(corridor.Polys.size()), scratch.Corners.data(),
+                               scratch.Flags.data(), nullptr, &count, _settings.MaxPathCorners);
     agent.Flags &= ~(AwaitingPath | PathTruncated | Arrived);
     agent.Corners.clear();
     agent.FirstCorner = 0;
     if (dtStatusFailed(status) || count == 0) {
         agent.Corners.push_back(agent.Position);
+        agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
         return;
     }
     for (int i = 0; i < count; ++i) {
-        agent.Corners.emplace_back(_straightScratch[i * 3], _straightScratch[i * 3 + 1],
-                                   _straightScratch[i * 3 + 2]);
+        agent.Corners.emplace_back(scratch.Corners[i * 3], scratch.Corners[i * 3 + 1],
+                                   scratch.Corners[i * 3 + 2]);
     }
     agent.Corners.front() = agent.Position;
-    const bool endReached = (_straightFlags[static_cast<std::size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
+    agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
+    for (const glm::vec3& corner : agent.Corners) {
+        Enclose(agent.PathBox, corner);
+    }
+    const bool endReached = (scratch.Flags[static_cast<std::size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
     if (corridor.Truncated || !endReached) {
         agent.Flags |= PathTruncated;
     }
@@ -468,7 +590,7 @@ bool NavAgents::CheckArrival(Agent& agent) const {
 // ---------------------------------------------------------------------------------------------
 
 void NavAgents::Update(float deltaTime, JobSystem* jobs) {
-    FollowSurface();
+    FollowSurface(jobs);
     _stats = FrameStats{};
     _moved.clear();
 
@@ -494,6 +616,8 @@ void NavAgents::Update(float deltaTime, JobSystem* jobs) {
         ++_requestHead;
         --updatesLeft;
     }
+    // The planned paths' corners, each from its own agent's position: on the workers when there are several.
+    SetCornersDue(jobs);
     if (_requestHead == _requests.size()) {
         _requests.clear();
         _requestHead = 0;
@@ -517,24 +641,11 @@ void NavAgents::Update(float deltaTime, JobSystem* jobs) {
         _steppers.push_back(i);
     }
     _stepResults.resize(_steppers.size());
-    const int threads = jobs != nullptr ? jobs->ThreadCount() : 1;
-    if (threads > 1) {
-        // The query objects are made here, on the calling thread, before any worker needs one.
-        while (_workerQueries.size() + 1 < static_cast<std::size_t>(threads)) {
-            _workerQueries.push_back(dtAllocNavMeshQuery());
-            _workerMeshes.push_back(nullptr);
-        }
-        for (int w = 1; w < threads; ++w) {
-            WorkerQuery(w);
-        }
-    }
+    const int threads = PrepareWorkers(jobs);
     auto steps = [&](std::size_t begin, std::size_t end, int worker) {
-        dtNavMeshQuery* query = worker < threads ? WorkerQuery(worker) : nullptr;
-        if (query == nullptr) {
-            query = _query;  // not reached: every worker's query is ready; kept safe all the same
-        }
+        dtNavMeshQuery& query = worker < threads ? *WorkerQuery(worker) : *_query;
         for (std::size_t k = begin; k < end; ++k) {
-            _stepResults[k] = Step(_steppers[k], deltaTime, *query);
+            _stepResults[k] = Step(_steppers[k], deltaTime, query);
         }
     };
     constexpr std::size_t kAgentsPerChunk = 256;
@@ -607,6 +718,7 @@ std::uint8_t NavAgents::Step(std::uint32_t index, float deltaTime, dtNavMeshQuer
     agent.Position = pos;
     agent.Poly = poly;
     agent.Corners[agent.FirstCorner] = pos;
+    Enclose(agent.PathBox, pos);
     agent.Velocity = (pos - start) / deltaTime;
 
     if (blocked) {

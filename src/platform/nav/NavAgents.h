@@ -3,6 +3,7 @@
 // The agent system: an indexed pool of walkers on one NavSurface, each following the straight-path
 // corners of its own path to its destination, all stepped together once per frame.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -120,27 +121,66 @@ private:
         std::uint16_t Flags = 0;
         /// Index in Corners of the agent's own position; corners before it are behind the agent.
         std::uint32_t FirstCorner = 0;
+        /// Ground-plane box (min x, min z, max x, max z) round every corner the path has had since it
+        /// was set, the agent's own corner as it moved included: a surface change outside it cannot
+        /// touch the path, which spares reading the corners.
+        glm::vec4 PathBox{0.0f};
         std::vector<glm::vec3> Corners;
     };
+
+    /// A destination as snapped to one version of the surface. A crowd heads for a few entrances and
+    /// exits, and the search round a destination is wide, so each is searched once per version.
+    struct SnappedGoal {
+        glm::vec3 Requested{0.0f};
+        glm::vec3 OnSurface{0.0f};
+        NavPolyRef Poly = 0;
+        std::uint64_t Version = 0;
+        const void* Mesh = nullptr;
+        bool Used = false;
+    };
+    static constexpr std::size_t kSnappedGoalSlots = 64;
 
     Agent* Find(NavAgentId id);
     const Agent* Find(NavAgentId id) const;
     /// Catches up with a rebuilt surface: fixes stale polygon references, re-plans paths that cross
-    /// changed tiles. Runs at the start of every call that queries the surface.
-    void FollowSurface();
+    /// changed tiles. Runs at the start of every call that queries the surface; with `jobs` (from
+    /// Update) the agents are brought up to it on the workers, and ask for their paths in slot order.
+    void FollowSurface(JobSystem* jobs = nullptr);
+    /// One agent's part of FollowSurface; true when its path must be planned again.
+    bool FollowAgent(Agent& agent, const dtNavMeshQuery& query, bool full) const;
+    bool CrossesChange(const Agent& agent) const;
     void RequestPath(std::uint32_t index);
     void ResetCorners(Agent& agent) const;
     bool SnapGoal(Agent& agent);
+    /// The surface point (and its polygon, 0 if none) nearest to a requested destination.
+    NavPolyRef SnapDestination(const glm::vec3& requested, glm::vec3& onSurface);
     /// Plans one waiting path; false when it needs a search and none is left in this frame's budget.
     bool PlanPath(std::uint32_t index, int& searchesLeft);
-    void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor);
+    /// Per-worker room for one straight path.
+    struct WorkerScratch {
+        std::vector<float> Corners;
+        std::vector<unsigned char> Flags;
+    };
+    void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor, const dtNavMeshQuery& query,
+                        WorkerScratch& scratch) const;
+    /// A planned path whose corners are still to be found: its agent's slot and the corridor it follows.
+    struct CornersDue {
+        std::uint32_t Agent = 0;
+        const NavPathCache::Entry* Corridor = nullptr;
+    };
+    /// Sets the corners of every path planned so far in this Update (on the workers with `jobs`).
+    void SetCornersDue(JobSystem* jobs);
     /// What a step asks of the pool once all have moved (the steps themselves touch only their agent).
     enum StepResult : std::uint8_t { Moved = 1, NeedsPath = 2 };
     std::uint8_t Step(std::uint32_t index, float deltaTime, dtNavMeshQuery& query);
     /// One query object per worker beyond the first (which uses _query), on the current mesh.
     dtNavMeshQuery* WorkerQuery(int worker);
+    /// Threads the job system runs a loop on, every one's query object and scratch ready (1 without jobs).
+    int PrepareWorkers(JobSystem* jobs);
     bool CheckArrival(Agent& agent) const;
     NavPolyRef NearestPoly(const glm::vec3& point, const glm::vec3& extents, glm::vec3& onSurface) const;
+    NavPolyRef NearestPoly(const dtNavMeshQuery& query, const glm::vec3& point, const glm::vec3& extents,
+                           glm::vec3& onSurface) const;
 
     const NavSurface& _surface;
     NavAgentsSettings _settings;
@@ -148,6 +188,8 @@ private:
     const void* _queryMesh = nullptr;
     std::uint64_t _seenVersion = 0;
     NavPathCache _cache;
+    /// Direct-mapped by the destination's bits; an entry of another surface never matches.
+    std::array<SnappedGoal, kSnappedGoalSlots> _snappedGoals{};
 
     std::vector<Agent> _agents;
     std::vector<std::uint32_t> _freeSlots;
@@ -164,8 +206,12 @@ private:
     /// The mesh each worker query was set up on.
     std::vector<const void*> _workerMeshes;
     FrameStats _stats;
-    std::vector<float> _straightScratch;
-    std::vector<unsigned char> _straightFlags;
+    /// Index 0 is the calling thread's.
+    std::vector<WorkerScratch> _scratch;
+    std::vector<CornersDue> _cornersDue;
+    /// The latest change's tiles as ground-plane boxes, and which agents it sent to plan again.
+    std::vector<glm::vec4> _changedTiles;
+    std::vector<std::uint8_t> _replans;
 };
 
 }  // namespace platform

@@ -48,15 +48,19 @@ void NavBuildThread::SetTileThreads(int threads) {
     }
 }
 
+void NavBuildThread::Prepare() {
+    if (!_thread.joinable()) {
+        _thread = std::thread([this] { Loop(); });
+    }
+}
+
 void NavBuildThread::Start(NavSurfaceBuild& build) {
     Wait();
     {
         std::lock_guard lock(_mutex);
         _job = &build;
     }
-    if (!_thread.joinable()) {
-        _thread = std::thread([this] { Loop(); });
-    }
+    Prepare();
     _wake.notify_one();
 }
 

@@ -34,8 +34,11 @@ public:
     void SetTileThreads(int threads);
     int TileThreads() const { return _tileThreads; }
 
-    /// Hands a build over (the thread starts on first use). The build must stay alive until Wait has
-    /// returned; a build handed over while another is in hand waits for that one first.
+    /// Starts the thread (and the arena's workers) ahead of the first build, so that a purchase's frame
+    /// does not pay for making them. Idempotent.
+    void Prepare();
+    /// Hands a build over (the thread starts on first use if Prepare was not called). The build must stay
+    /// alive until Wait has returned; a build handed over while another is in hand waits for that one first.
     void Start(NavSurfaceBuild& build);
     /// Returns once the build in hand has run (at once when there is none).
     void Wait();

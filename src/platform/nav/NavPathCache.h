@@ -32,6 +32,10 @@ public:
 
     const Entry* Find(NavPolyRef start, NavPolyRef end, const glm::vec3& goal,
                       std::uint64_t surfaceVersion) const;
+    /// The slot a key maps to, as it stands (Claim of that key overwrites it).
+    const Entry& Slot(NavPolyRef start, NavPolyRef end, const glm::vec3& goal) const {
+        return _entries[SlotOf(start, end, goal)];
+    }
     /// The slot for this key, emptied and keyed; the caller fills Polys (capacity maxPolys) and Truncated.
     Entry& Claim(NavPolyRef start, NavPolyRef end, const glm::vec3& goal, std::uint64_t surfaceVersion);
     int MaxPolys() const { return _maxPolys; }

@@ -36,6 +36,8 @@ int NavWorld::RebuildNow() {
     _everBuilt = true;
     _groundsChanged = false;
     GatherGeometry(_geometry);
+    // Later changes are built on the build thread: have it ready before the first one.
+    _builder.Prepare();
     return _surface.Rebuild(_geometry);
 }
 

@@ -72,7 +72,7 @@ TEST_F(LookAheadCrowd, TheBodyMetLastIsAShortcutAndTheAnswersComeFromTheRowsAlon
         for (std::size_t slot = 0; slot < look.RowCount(); ++slot) {
             const GuestLookAhead::Row& row = look.RowAt(slot);
             const GuestLookAhead::Answer& answer = look.AnswerAt(slot);
-            if (answer.frame != look.Frame())
+            if (!answer.looked)
                 continue;
             const auto self = static_cast<std::int32_t>(slot);
             GuestLookAhead::Answer again;

@@ -153,6 +153,51 @@ TEST_F(NavAgentsAroundBox, DestinationOffTheSurfaceSnapsToTheNearestSurfacePoint
     WalkUntilArrived(agents, id);
 }
 
+// Destinations are snapped once per surface and shared: every agent gets the snap a pool of its own
+// would give, for many destinations at once (sharing slots) and after the surface changed under them.
+TEST_F(NavAgentsAroundBox, SharedDestinationSnapsMatchAFreshSnapAndFollowARebuild) {
+    auto freshSnap = [&](const glm::vec3& destination) {
+        NavAgents alone(surface);
+        const NavAgentId id = alone.Add({-15, 0, -15}, 1.0f, 0.1f);
+        alone.SetDestination(id, destination);
+        return alone.Destination(id);
+    };
+    NavAgents agents(surface);
+    std::vector<glm::vec3> destinations;
+    for (int i = 0; i < 150; ++i) {
+        // Some in the open, some inside the box or beyond the ground's edge (snapped elsewhere).
+        destinations.push_back({-24.0f + 0.32f * i, 0.0f, (i % 5) * 6.0f - 12.0f + (i % 3) * 0.7f});
+    }
+    destinations.push_back({6, 0, 12});  // where the new obstacle goes
+    std::vector<NavAgentId> ids;
+    for (const glm::vec3& d : destinations) {
+        ids.push_back(agents.Add({-15, 0, -15}, 1.0f, 0.1f));
+        agents.SetDestination(ids.back(), d);
+        ids.push_back(agents.Add({15, 0, 15}, 1.0f, 0.1f));
+        agents.SetDestination(ids.back(), d);
+    }
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const glm::vec3 expected = freshSnap(destinations[i]);
+        ASSERT_EQ(agents.Destination(ids[2 * i]), expected) << "destination " << i;
+        ASSERT_EQ(agents.Destination(ids[2 * i + 1]), expected) << "destination " << i;
+    }
+    const glm::vec3 before = agents.Destination(ids.back());
+
+    geometry.AddBox(Standing({6, 1.5f, 12}), {2, 1.5f, 2});
+    ASSERT_GT(surface.Rebuild(geometry), 0);
+    const NavAgentId late = agents.Add({-15, 0, 15}, 1.0f, 0.1f);
+    agents.SetDestination(late, destinations.back());
+    const glm::vec3 after = freshSnap(destinations.back());
+    EXPECT_NE(after, before) << "the new box covers the old snap";
+    EXPECT_FALSE(InsideFootprint(geometry.Obstacles[1], after));
+    EXPECT_EQ(agents.Destination(late), after);
+    // The agents heading there re-plan, within the search budget, to the new snap.
+    for (int frame = 0; frame < 100 && (frame == 0 || agents.LastFrameStats().WaitingRequests > 0); ++frame)
+        agents.Update(0.0f);
+    EXPECT_EQ(agents.Destination(ids.back()), after);
+    EXPECT_EQ(agents.Destination(ids[ids.size() - 2]), after);
+}
+
 TEST_F(NavAgentsAroundBox, RebuildAfterAddingAnObstacleTurnsWalkingAgentsAroundIt) {
     NavAgents agents(surface);
     const NavAgentId id = agents.Add({-10, 0, 10}, 3.0f, 0.3f);
@@ -197,6 +242,36 @@ TEST_F(NavAgentsAroundBox, AgentsOnTheSameSpotHeadingTheSameWayShareOnePathSearc
     }
     EXPECT_EQ(frames, 3);
     for (NavAgentId id : scattered) EXPECT_GE(agents.PathCorners(id).size(), 2u);
+}
+
+// Corners are found after the frame's planning, from the shared corridors: a corridor overwritten by a
+// later search of the same frame (here every corridor shares the cache's one slot) must not lend its
+// polygons to the agents that planned along the one it replaced.
+TEST_F(NavAgentsAroundBox, PathsPlannedInOneFrameKeepTheirOwnCorridorsWhenTheCacheSlotIsReused) {
+    NavAgentsSettings settings;
+    settings.PathCacheSlots = 1;
+    NavAgents agents(surface, settings);
+    struct Walker {
+        glm::vec3 from;
+        glm::vec3 to;
+    };
+    const std::vector<Walker> walkers = {{{-10, 0, 0}, {10, 0, 0}},    {{-10, 0, 0.02f}, {10, 0, 0}},
+                                         {{0, 0, -12}, {0, 0, 12}},    {{-10, 0, 0.04f}, {10, 0, 0}},
+                                         {{12, 0, 12}, {-12, 0, -12}}, {{0, 0, -12.02f}, {0, 0, 12}}};
+    std::vector<NavAgentId> ids;
+    for (const Walker& w : walkers) {
+        ids.push_back(agents.Add(w.from, 3.0f, 0.3f));
+        agents.SetDestination(ids.back(), w.to);
+    }
+    agents.Update(0.0f);
+    ASSERT_GT(agents.LastFrameStats().SharedPaths, 0);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::vector<glm::vec3> corners = Corners(agents, ids[i]);
+        ASSERT_GE(corners.size(), 2u) << "walker " << i;
+        EXPECT_LT(glm::distance(corners.back(), agents.Destination(ids[i])), 0.05f) << "walker " << i;
+        EXPECT_LT(glm::distance(corners.front(), agents.Position(ids[i])), 0.05f) << "walker " << i;
+        EXPECT_FALSE(PathCrossesFootprint(geometry.Obstacles[0], corners)) << "walker " << i;
+    }
 }
 
 TEST(NavAgents, DistanceWalkedDependsOnTimeNotOnFrameRate) {
@@ -272,17 +347,19 @@ namespace platform {
 namespace {
 
 // Agents stepped on several workers, each with its own query object, end where one thread puts them,
-// to the bit, and ask for the same paths in the same order.
+// to the bit, and ask for the same paths in the same order: through a change of the surface under them
+// too (brought up to it, and their paths' corners found, on the workers).
 TEST(NavAgentsThreads, SameMovesForAnyNumberOfWorkers) {
     NavGeometry geometry = navtest::Ground(60.0f);
     geometry.AddBox(navtest::Standing({0, 1.5f, 0}), {4, 1.5f, 2});
     geometry.AddBox(navtest::Standing({12, 1.5f, -8}, 30.0f), {2, 1.5f, 5});
-    NavSurface surface;
-    surface.Build(geometry);
     auto run = [&](int threads) {
         World world;
         JobSystem& jobs = world.GetSystem<JobSystem>();
         jobs.SetThreadCount(threads);
+        NavGeometry changing = geometry;
+        NavSurface surface;
+        surface.Build(changing);
         NavAgents agents(surface);
         std::vector<NavAgentId> ids;
         for (int i = 0; i < 1500; ++i) {
@@ -294,9 +371,15 @@ TEST(NavAgentsThreads, SameMovesForAnyNumberOfWorkers) {
         }
         std::vector<glm::vec3> trace;
         for (int frame = 0; frame < 240; ++frame) {
+            if (frame == 100) {
+                // A new body across the middle of the crowd: stale polygons and paths to re-plan.
+                changing.AddBox(navtest::Standing({-6, 1.5f, 4}, 15.0f), {6, 1.5f, 1.5f});
+                EXPECT_GT(surface.Rebuild(changing), 0);
+            }
             agents.Update(kFrame, &jobs);
-            if (frame % 40 == 0) {
+            if (frame % 40 == 0 || frame == 101) {
                 for (const NavAgentId id : ids) trace.push_back(agents.Position(id));
+                for (const glm::vec3& c : agents.PathCorners(ids[frame % ids.size()])) trace.push_back(c);
             }
         }
         return trace;
