@@ -60,6 +60,8 @@ void World::Step(double realDelta) {
     // 1. Input: the frontend, a test or a scripted file has filled this frame's keys and pointer
     //    events; the UI dispatches them to click handlers.
     RunSlot(FrameSlot::Input);
+    if (_observer)
+        _observer->PhaseDone("input");
 
     // 2. Time: real delta measured by the caller (clamped); game delta = real delta x time scale.
     _time.BeginFrame(realDelta);
@@ -75,18 +77,26 @@ void World::Step(double realDelta) {
         Tick(_physicsTicks, &Component::OnPhysicsTick, Component::TickPhysics);
         _physicsAccumulator -= Time::FixedDelta;
     }
+    if (_observer)
+        _observer->PhaseDone("physics ticks");
     RunSlot(FrameSlot::AfterPhysics);
 
     // 4. First-frame work: every component that became active since the last frame gets OnFirstFrame
     //    before its first frame tick.
     RunFirstFrames();
+    if (_observer)
+        _observer->PhaseDone("first frames");
 
     // 5. Frame ticks in creation order; then the systems that move things every frame (navigation).
     Tick(_frameTicks, &Component::OnFrame, Component::TickFrame);
+    if (_observer)
+        _observer->PhaseDone("frame ticks");
     RunSlot(FrameSlot::AfterFrameTicks);
 
     // 6. Timed routines whose wait has elapsed resume (after the ticks of the frame it elapsed in).
     _routines.ResumeDue(_time.GameTime(), _time.FrameCount());
+    if (_observer)
+        _observer->PhaseDone("routines");
 
     // 7. Animators advance and fire their events; tweens advance and fire completions.
     RunSlot(FrameSlot::Animators);
@@ -94,6 +104,8 @@ void World::Step(double realDelta) {
 
     // 8. Late ticks.
     Tick(_lateTicks, &Component::OnLateFrame, Component::TickLate);
+    if (_observer)
+        _observer->PhaseDone("late ticks");
 
     // 9. Deferred destructions; references to destroyed objects read empty from here on. A requested
     //    scene change happens here too. Deliberately last among the game's phases, so nothing that
@@ -101,6 +113,8 @@ void World::Step(double realDelta) {
     RunDeferredDestructions();
     ApplyPendingScene();
     ReclaimDestroyed();
+    if (_observer)
+        _observer->PhaseDone("destructions");
 
     // 10. The preferences store hands this frame's writes, as one batch, to its writer.
     RunSlot(FrameSlot::EndOfFrame);
@@ -112,7 +126,11 @@ void World::RunSlot(FrameSlot slot) {
     auto it = _slots.find(slot);
     if (it == _slots.end())
         return;
-    for (FrameSystem* system : it->second) system->Advance(*this);
+    for (FrameSystem* system : it->second) {
+        system->Advance(*this);
+        if (_observer)
+            _observer->ServiceDone(*system);
+    }
 }
 
 void World::RunFirstFrames() {

@@ -101,6 +101,18 @@ public:
     /// the pass running now ticks it from the next frame at the latest.
     void ResumeTicks(Component& c, TickPass pass);
 
+    /// Told as each phase of the frame ends, and as each service of a slot returns: what a benchmark
+    /// hangs its clock on to see where a frame's time goes. Nothing in the game watches the frame.
+    class PhaseObserver {
+    public:
+        virtual ~PhaseObserver() = default;
+        /// `name`: the phase's name, or the service's type for a service.
+        virtual void PhaseDone(const char* name) = 0;
+        virtual void ServiceDone(const FrameSystem& service) = 0;
+    };
+    /// One observer at most; nullptr removes it. It must outlive the frames it watches.
+    void SetPhaseObserver(PhaseObserver* observer) { _observer = observer; }
+
     /// Animators pose their children through plain pointers to the transforms; an object they pose is
     /// marked, and the count of marked objects destroyed tells them when to look which are gone.
     void MarkPosed(SceneObject& object) { object._posed = true; }
@@ -168,6 +180,7 @@ private:
     std::map<FrameSlot, std::vector<FrameSystem*>> _slots;
     bool _tearingDown = false;
     bool _stepping = false;  ///< inside Step
+    PhaseObserver* _observer = nullptr;
 };
 
 template <class S>

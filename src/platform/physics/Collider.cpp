@@ -53,6 +53,7 @@ void Collider::SyncPose() {
     // Read after the pose, which the reads above have brought up to date: any later change of it
     // counts the version on.
     _syncedVersion = transform.PoseVersion();
+    _physics->NoteSynced(*this);
 }
 
 void Collider::SyncIfChanged() {

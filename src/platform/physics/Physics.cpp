@@ -1,5 +1,7 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/core/Prefetch.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -34,9 +36,30 @@ Collider* Physics::ColliderOf(ColliderId id) const {
 }
 
 void Physics::SyncTransforms() {
-    for (Collider* collider : _enabled) {
-        collider->SyncIfChanged();
+    // The objects lie wherever they were made: ask for the ones a few places on (their layer at the
+    // start, the pose version near the transform's end) while this one is looked at.
+    constexpr std::size_t kLookAhead = 12;
+    const std::size_t n = _enabled.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kLookAhead < n) {
+            const SceneObject* ahead = _enabled[i + kLookAhead].object;
+            Prefetch(ahead);
+            Prefetch(reinterpret_cast<const char*>(&ahead->GetTransform()) + sizeof(Transform) - 1);
+        }
+        const Listed& listed = _enabled[i];
+        if (listed.object->GetTransform().PoseVersion() == listed.version &&
+            listed.object->Layer() == listed.layer)
+            continue;
+        listed.collider->SyncPose();
     }
+}
+
+void Physics::NoteSynced(const Collider& collider) {
+    if (collider._enabledIndex == Collider::NotListed)
+        return;
+    Listed& listed = _enabled[collider._enabledIndex];
+    listed.version = collider._syncedVersion;
+    listed.layer = collider._syncedLayer;
 }
 
 void Physics::OnColliderAdded(Collider& collider) {
@@ -50,7 +73,7 @@ void Physics::OnColliderAdded(Collider& collider) {
 void Physics::OnColliderEnabled(Collider& collider) {
     if (collider._enabledIndex == Collider::NotListed) {
         collider._enabledIndex = _enabled.size();
-        _enabled.push_back(&collider);
+        _enabled.push_back({&collider, &collider.Object(), collider._syncedVersion, collider._syncedLayer});
     }
 }
 
@@ -59,9 +82,9 @@ void Physics::OnColliderDisabled(Collider& collider) {
     if (index == Collider::NotListed) {
         return;
     }
-    Collider* moved = _enabled.back();
+    const Listed moved = _enabled.back();
     _enabled[index] = moved;
-    moved->_enabledIndex = index;
+    moved.collider->_enabledIndex = index;
     _enabled.pop_back();
     collider._enabledIndex = Collider::NotListed;
 }

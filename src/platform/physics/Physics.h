@@ -4,6 +4,7 @@
 // poses, and the ray casts game code makes against them (`GetWorld().GetSystem<Physics>()`).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace platform {
 
 class Collider;
+class SceneObject;
 class World;
 
 /// Enabled colliders follow their objects: every frame after the physics ticks (so the frame ticks
@@ -77,8 +79,19 @@ private:
     void OnColliderRemoved(Collider& collider);
 
     PhysicsWorld _colliders;
-    /// Enabled components, each knowing its place here, for the per-frame sync.
-    std::vector<Collider*> _enabled;
+    /// An enabled component, each knowing its place here, for the per-frame sync, beside what that sync
+    /// compares: its object, and the pose version and layer it was last synced at (the same as the
+    /// component's own), so that a standing crowd's check reads this list and the objects, never the
+    /// components.
+    struct Listed {
+        Collider* collider = nullptr;
+        const SceneObject* object = nullptr;
+        std::uint16_t version = 0;
+        int layer = 0;
+    };
+    /// Keeps a listed collider's copy of what it was synced at.
+    void NoteSynced(const Collider& collider);
+    std::vector<Listed> _enabled;
     /// The component of each collider slot (nullptr for direct colliders).
     std::vector<Collider*> _ownerOfSlot;
 };

@@ -1,6 +1,7 @@
 // Collider components in a world: they follow their objects and leave the ray casts with them.
 
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -198,6 +199,47 @@ TEST_F(ColliderComponentTest, LeavesTheCastsWhileDisabledOrItsObjectInactive) {
     EXPECT_EQ(HitFromAbove(-3, 5), nullptr);
     level.SetActive(true);
     EXPECT_EQ(HitFromAbove(-3, 5), collider);
+}
+
+// The per-frame sync walks a list of the enabled colliders that one leaving reorders (the last takes its
+// place); each collider must still follow its own object, whichever place it holds and however often it
+// left and came back, moved or not in between.
+TEST_F(ColliderComponentTest, EveryEnabledColliderFollowsItsObjectAfterOthersLeaveAndComeBack) {
+    std::vector<SceneObject*> guests;
+    for (int i = 0; i < 5; ++i) guests.push_back(&MakeGuest("guest", {4.0f * i, 0, 0}));
+    auto collider = [&](int i) { return guests[static_cast<std::size_t>(i)]->GetComponent<Collider>(); };
+    _world.Step(Frame);
+
+    collider(1)->SetEnabled(false);  // the last takes the second's place
+    guests[0]->SetActive(false);     // and the one now last takes the first's
+    // Only those that changed places move: the ones that left stand still.
+    guests[3]->GetTransform().SetPosition({12, 0, 8});
+    guests[4]->GetTransform().SetPosition({16, 0, 8});
+    _world.Step(Frame);
+    EXPECT_EQ(GetPhysics().EnabledComponentCount(), 3u);
+    EXPECT_EQ(HitFromAbove(8, 0), collider(2));
+    for (int i = 3; i < 5; ++i) {
+        EXPECT_EQ(HitFromAbove(4.0f * i, 8), collider(i)) << "guest " << i;
+        EXPECT_EQ(HitFromAbove(4.0f * i, 0), nullptr) << "guest " << i;
+    }
+
+    // Back in: one moved while out, one not; then all move once more, and one changes layer only.
+    guests[0]->GetTransform().SetPosition({0, 0, -8});
+    collider(1)->SetEnabled(true);
+    guests[0]->SetActive(true);
+    EXPECT_EQ(HitFromAbove(0, -8), collider(0));
+    EXPECT_EQ(HitFromAbove(4, 0), collider(1));
+    for (int i = 0; i < 5; ++i)
+        guests[static_cast<std::size_t>(i)]->GetTransform().SetPosition({4.0f * i, 0, 16});
+    guests[3]->SetLayer(GuestLayer + 1);
+    _world.Step(Frame);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(HitFromAbove(4.0f * i, 16), collider(i)) << "guest " << i;
+    EXPECT_EQ(HitFromAbove(12, 16, LayerBit(GuestLayer)), nullptr);
+    EXPECT_EQ(HitFromAbove(12, 16, LayerBit(GuestLayer + 1)), collider(3));
+
+    // Standing still, nobody moves in the casts.
+    _world.Step(Frame);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(HitFromAbove(4.0f * i, 16), collider(i)) << "guest " << i;
 }
 
 TEST_F(ColliderComponentTest, DestroyedObjectsLeaveTheCasts) {
