@@ -282,9 +282,22 @@ glm::vec3 SceneRenderer::Linear(glm::vec3 srgb) {
 }
 
 void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::Camera& camera,
-                           const SceneLighting& light) {
-    for (auto& b : _batches) b.clear();
-    _shadows.clear();
+                           const SceneLighting& light, SceneRenderer* upper, float splitNdc) {
+    for (SceneRenderer* r : {this, upper}) {
+        if (!r)
+            continue;
+        for (auto& b : r->_batches) b.clear();
+        r->_shadows.clear();
+        r->_viewProjection = camera.ViewProjection();
+        r->_eye = camera.GetTransform().Position();
+    }
+    // The cut: the world points seen at screen height splitNdc, clip y = splitNdc * clip w, with the
+    // distance above it positive.
+    const glm::mat4& vp = _viewProjection;
+    glm::vec4 cut = glm::vec4(vp[0][1], vp[1][1], vp[2][1], vp[3][1]) -
+                    splitNdc * glm::vec4(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    cut /= std::max(glm::length(glm::vec3(cut)), 1e-20f);
+    const auto heightAboveCut = [&cut](glm::vec3 p) { return glm::dot(glm::vec3(cut), p) + cut.w; };
     const platform::Frustum frustum = camera.FrustumPlanes();
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
@@ -322,12 +335,17 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             const glm::vec2 lean = sunLean * (centre.y - light.GroundHeight) * 0.5f;
             const glm::vec2 at(centre.x + lean.x, centre.z + lean.y);
             const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
-            if (alpha > 0.0f && centre.y >= light.GroundHeight &&
-                frustum.IntersectsSphere({at.x, light.GroundHeight, at.y}, reach)) {
+            const glm::vec3 ground(at.x, light.GroundHeight, at.y);
+            if (alpha > 0.0f && centre.y >= light.GroundHeight && frustum.IntersectsSphere(ground, reach)) {
                 const glm::vec2 extent(half.x * 1.5f, half.z * 1.5f);
-                for (const glm::vec2 corner :
-                     {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
-                    _shadows.push_back({at + corner * extent, corner, alpha});
+                const float above = upper ? heightAboveCut(ground) : -reach - 1.0f;
+                for (SceneRenderer* r : {this, upper}) {
+                    if (!r || (r == upper ? above < -reach : above > reach))
+                        continue;
+                    for (const glm::vec2 corner :
+                         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                        r->_shadows.push_back({at + corner * extent, corner, alpha});
+                }
             }
         }
         if (!frustum.IntersectsSphere(centre, radius)) {
@@ -345,19 +363,32 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             const float pixels = ProjectedRadius(round, depth - radius, pixelsPerMetre);
             level = DetailLevel(pixels, DetailTolerance(_fast, pixels));
         }
-        const int batch =
-            (static_cast<int>(r->Kind()) * LevelCount + level) * platform::Material::FlagCombinations +
-            m.FlagBits();
-        _batches[batch].push_back({model, glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
-                                   glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)});
+        const int shape = static_cast<int>(r->Kind()) * LevelCount + level;
+        const int batch = shape * platform::Material::FlagCombinations + m.FlagBits();
+        const Instance instance{model, glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
+                                glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)};
+        ++_stats.Instances;
+        _stats.Triangles += _meshes[shape].IndexCount / 3;
+        const float above = upper ? heightAboveCut(centre) : -radius - 1.0f;
+        if (above <= radius)
+            _batches[batch].push_back(instance);
+        if (above >= -radius)
+            upper->_batches[batch].push_back(instance);
     }
 }
 
 void SceneRenderer::Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
-                            const SceneLighting& light) {
+                            const SceneLighting& light, SceneRenderer* upper, float splitNdc) {
     _stats = {};
-    Gather(scene, camera, light);
+    if (upper)
+        upper->_stats = {};
+    Gather(scene, camera, light, upper, splitNdc);
+    Order();
+    if (upper)
+        upper->Order();
+}
 
+void SceneRenderer::Order() {
     // One upload for every batch; each draw points its instance attributes at its own range.
     _upload.clear();
     for (int b = 0; b < BatchCount; ++b) {
@@ -371,9 +402,9 @@ void SceneRenderer::Prepare(const platform::RenderScene& scene, const platform::
     }
 }
 
-void SceneRenderer::Draw(const platform::Camera& camera, const SceneLighting& light) {
+void SceneRenderer::Draw(const SceneLighting& light) {
     const std::array<std::size_t, BatchCount>& first = _first;
-    const glm::mat4 viewProjection = camera.ViewProjection();
+    const glm::mat4& viewProjection = _viewProjection;
     _instances.Fill(_upload.data(), _upload.size() * sizeof(Instance));
 
     const float hazeDepth = std::max(light.HazeEnd - light.HazeStart, 1.0f);
@@ -386,7 +417,7 @@ void SceneRenderer::Draw(const platform::Camera& camera, const SceneLighting& li
         program->Set("uSunColor", ToLinear(light.SunColor));
         program->Set("uSkyAmbient", ToLinear(light.SkyAmbient));
         program->Set("uGroundAmbient", ToLinear(light.GroundAmbient));
-        program->Set("uEye", camera.GetTransform().Position());
+        program->Set("uEye", _eye);
         // Fast blends the haze into colours already encoded for the screen.
         const glm::vec3 sky(light.SkyColor);
         program->Set("uSky", _fast ? sky : ToLinear(sky));
@@ -468,8 +499,6 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
     glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(count));
     ++_stats.DrawCalls;
-    _stats.Instances += static_cast<int>(count);
-    _stats.Triangles += static_cast<int>(count) * (mesh.IndexCount / 3);
 }
 
 void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light) {

@@ -49,11 +49,19 @@ public:
     bool Init(RenderQuality quality, std::string* error);
     /// Works out what `scene` shows through `camera` (culling, levels of detail, order), on the CPU
     /// alone, so it can run while the renderer is still busy with the previous frame.
+    /// With `upper` given the view is cut at the screen height `splitNdc` (-1 bottom, 1 top): what
+    /// reaches above the cut goes to `upper`, to be drawn by another GL context on another thread, and
+    /// what reaches below stays here; a shape across the cut goes to both, each drawing only its own
+    /// rows (the caller's scissor). A software renderer sets up and bins every triangle on the thread
+    /// that draws it, so two contexts share that work. The scene is read here, on the caller's thread,
+    /// never by Draw.
     void Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
-                 const SceneLighting& light);
+                 const SceneLighting& light, SceneRenderer* upper = nullptr, float splitNdc = 0.0f);
     /// Draws what Prepare found into the bound framebuffer, whose colour and depth the caller has
-    /// cleared.
-    void Draw(const platform::Camera& camera, const SceneLighting& light);
+    /// cleared; needs only this renderer's GL context.
+    void Draw(const SceneLighting& light);
+    /// What Prepare found (shapes, culled, triangles: each shape once, whichever renderer draws it)
+    /// and what Draw drew (calls, blob shadows).
     const SceneDrawStats& Stats() const { return _stats; }
 
 private:
@@ -92,7 +100,9 @@ private:
     glm::vec3 Linear(glm::vec3 srgb);
 
     void Gather(const platform::RenderScene& scene, const platform::Camera& camera,
-                const SceneLighting& light);
+                const SceneLighting& light, SceneRenderer* upper, float splitNdc);
+    /// Lays the batches out for upload, transparent ones far to near.
+    void Order();
     void DrawBatch(int batch, std::size_t first, std::size_t count);
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
 
@@ -113,6 +123,8 @@ private:
     };
     std::array<LinearColor, 64> _linear{};
     bool _fast = false;
+    glm::mat4 _viewProjection{1.0f};
+    glm::vec3 _eye{0.0f};
     SceneDrawStats _stats;
 };
 

@@ -1,6 +1,7 @@
 #include "frontend/Window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteAtlas.h"
+#include "frontend/UpperHalfDrawer.h"
 #include "platform/core/Application.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -29,6 +31,10 @@ struct Window::Gpu {
     std::shared_ptr<FontAtlas> Font;
     std::shared_ptr<SpriteAtlas> Sprites;
     SceneLighting Lighting;
+    /// Draws the rows from SplitRow up in a second context, when the window uses one.
+    std::unique_ptr<UpperHalfDrawer> Upper;
+    int SplitRow = 0;
+    GLuint UpperRead = 0;  // reads Upper's finished rows in this context
 
     // The frame is drawn off screen at the game area's size: multisampled, then resolved into a plain
     // texture that is copied into the window and that screenshots read.
@@ -47,7 +53,10 @@ struct Window::Gpu {
         MsFramebuffer = MsColor = MsDepth = Framebuffer = Color = Depth = 0;
         Size = glm::ivec2(0);
     }
-    ~Gpu() { FreeTargets(); }
+    ~Gpu() {
+        FreeTargets();
+        glDeleteFramebuffers(1, &UpperRead);
+    }
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -124,9 +133,23 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
             std::fprintf(stderr, "parkloop: sprite skipped: %s\n", problem.c_str());
     }
     _gpu->Hud = std::make_unique<HudPainter>(_gpu->Font, _gpu->Sprites);
+    // Started first, so that its thread builds its shaders while this one builds the same.
+    if (_software && fast && _gpu->Samples == 0 && options.FastSplitsFrames) {
+        std::string why;
+        _gpu->Upper = UpperHalfDrawer::Start(_window, _context, _quality, &why);
+        if (!_gpu->Upper)
+            std::fprintf(stderr, "parkloop: drawing with one context: %s\n", why.c_str());
+    }
     if (!_gpu->Scene.Init(_quality, error) || !_gpu->Effects.Init(_quality, error) ||
         !_gpu->Hud->Init(_quality, error))
         return false;
+    if (_gpu->Upper) {
+        std::string why;
+        if (!_gpu->Upper->Ready(&why)) {
+            std::fprintf(stderr, "parkloop: drawing with one context: %s\n", why.c_str());
+            _gpu->Upper.reset();
+        }
+    }
     UpdateGeometry();
     return true;
 }
@@ -149,6 +172,10 @@ SceneLighting& Window::Lighting() {
 
 int Window::Samples() const {
     return _gpu ? _gpu->Samples : 0;
+}
+
+bool Window::SplitsFrames() const {
+    return _gpu && _gpu->Upper;
 }
 
 int Window::RefreshRate() const {
@@ -290,8 +317,17 @@ void Window::Render(platform::World& world) {
     // still finishing the last frame meanwhile.
     const auto& scene = world.GetSystem<platform::RenderScene>();
     const platform::Camera* camera = scene.MainCamera();
+    // The second context draws the rows from the cut up; the cut starts halfway and moves after each
+    // frame towards the thread that finished first.
+    const bool split = g.Upper && camera && _screen.y >= 8;
+    if (split && (g.SplitRow <= 0 || g.SplitRow >= _screen.y))
+        g.SplitRow = _screen.y / 2;
+    const int splitRow = split ? g.SplitRow : 0;
     if (camera) {
-        g.Scene.Prepare(scene, *camera, g.Lighting);
+        const float splitNdc = 2.0f * static_cast<float>(splitRow) / static_cast<float>(_screen.y) - 1.0f;
+        g.Scene.Prepare(scene, *camera, g.Lighting, split ? &g.Upper->Renderer() : nullptr, splitNdc);
+        if (split)
+            g.Upper->Begin(_screen, splitRow, g.Lighting);
         g.Effects.Prepare(scene, *camera, *g.Sprites, world.GetTime().GameTime());
     }
     g.Hud->Prepare(world);
@@ -307,7 +343,36 @@ void Window::Render(platform::World& world) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera) {
-        g.Scene.Draw(*camera, g.Lighting);
+        if (split) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, _screen.x, splitRow);
+        }
+        g.Scene.Draw(g.Lighting);
+        if (split) {
+            glDisable(GL_SCISSOR_TEST);
+            const auto waitStart = std::chrono::steady_clock::now();
+            g.Upper->Finish();
+            const double waitedMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - waitStart)
+                    .count();
+            // Its rows, colour and depth (the effects are tested against it), over this frame's.
+            if (!g.UpperRead)
+                glGenFramebuffers(1, &g.UpperRead);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.UpperRead);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   g.Upper->ColorTexture(), 0);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                                   g.Upper->DepthTexture(), 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.Framebuffer);
+            glBlitFramebuffer(0, splitRow, _screen.x, _screen.y, 0, splitRow, _screen.x, _screen.y,
+                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.Framebuffer);
+            // A wait here means the second context had more to do: give it fewer rows next frame.
+            const int step = std::max(1, _screen.y / 100);
+            g.SplitRow = std::clamp(g.SplitRow + (waitedMs > 0.25 ? step : -step), _screen.y / 10,
+                                    _screen.y - _screen.y / 10);
+            _stats.DrawCalls += g.Upper->Renderer().Stats().DrawCalls;
+        }
         g.Effects.Draw(*camera, g.Hud->SpriteTexture());
         _stats.DrawCalls += g.Scene.Stats().DrawCalls + g.Effects.Stats().DrawCalls;
         _stats.MeshInstances = g.Scene.Stats().Instances;

@@ -2,7 +2,8 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context, portrait and letterboxed, high-DPI
 // aware, vsynced. Each frame the app polls events into the world's input, steps the world, then has
 // the window draw the world (scene through the main camera, effects, HUD) and present it. On a
-// software rasterizer it draws at Fast quality (see RenderQuality) and presents each frame at the
+// software rasterizer it draws at Fast quality (see RenderQuality), has a second context on a thread
+// of its own draw the upper rows of the scene (see UpperHalfDrawer) and presents each frame at the
 // next Render, so the rasterizer's threads finish it while the world steps. The last frame stays
 // readable for screenshots.
 #include <memory>
@@ -84,6 +85,9 @@ public:
     RenderQuality Quality() const { return _quality; }
     /// Samples per pixel of the frames drawn; 0 when multisampling is off.
     int Samples() const;
+    /// True when a second GL context draws the upper rows of the scene (WindowOptions::FastSplitsFrames
+    /// on a software renderer at Fast quality without multisampling, where the platform allowed it).
+    bool SplitsFrames() const;
 
 private:
     struct Gpu;

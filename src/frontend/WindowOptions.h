@@ -34,6 +34,10 @@ struct WindowOptions {
     /// finish drawing it while the world steps the next frame, as a GPU runs a frame behind the CPU.
     /// A frame reaches the screen one step later.
     bool FastOverlapsFrames = true;
+    /// At Fast quality on a software renderer without multisampling, draw the upper part of the scene
+    /// in a second GL context on a thread of its own (see UpperHalfDrawer): the rasterizer's set-up of
+    /// a crowd's triangles is shared by two threads. The picture is the same either way.
+    bool FastSplitsFrames = true;
     /// Samples per pixel at Fast quality. A software rasterizer tests depth and coverage per sample,
     /// which at 4 samples cost it a third of its frame time. [Limit: 0..16]
     int FastSamples = 0;

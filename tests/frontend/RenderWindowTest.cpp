@@ -34,11 +34,13 @@ using namespace platform;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-std::unique_ptr<Window> OpenOrSkip(int width, int height, RenderQuality quality = RenderQuality::Auto) {
+std::unique_ptr<Window> OpenOrSkip(int width, int height, RenderQuality quality = RenderQuality::Auto,
+                                   bool splitFrames = true) {
     WindowOptions options;
     options.Width = width;
     options.Height = height;
     options.Quality = quality;
+    options.FastSplitsFrames = splitFrames;
     options.Hidden = false;  // a hidden window gets no mouse events on some servers
     options.VSync = false;
     std::string error;
@@ -263,7 +265,8 @@ FrameDrawStats DrawDemo(Window& window, int guests, int frames) {
 }
 
 TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
-    OPEN_WINDOW(window, 540, 960);
+    // In one context; a second one drawing the upper rows takes as many again at most (below).
+    OPEN_WINDOW(window, 540, 960, RenderQuality::Auto, false);
     const FrameDrawStats crowd = DrawDemo(*window, 1000, 3);
     const FrameDrawStats stats = DrawDemo(*window, 3000, 3);
     EXPECT_GT(stats.MeshInstances + stats.Culled, 9000);
@@ -310,6 +313,36 @@ TEST(RenderWindow, FastQualityLooksLikeFullAtAFractionOfTheWork) {
     EXPECT_LT(static_cast<double>(far) / pixels, 0.04);
     EXPECT_LT(stats[1].Triangles, stats[0].Triangles * 3 / 4) << "far figures are drawn coarser";
     EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
+}
+
+TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
+    // The same park after the same frames, drawn by the window's context alone and with a second
+    // context drawing the rows above a cut that moves from frame to frame.
+    Picture pictures[2];
+    FrameDrawStats stats[2];
+    for (int split = 0; split < 2; ++split) {
+        OPEN_WINDOW(window, 540, 960, RenderQuality::Fast, split == 1);
+        if (split == 1 && !window->SplitsFrames())
+            GTEST_SKIP() << "only a software renderer draws with a second context";
+        EXPECT_FALSE(split == 0 && window->SplitsFrames());
+        stats[split] = DrawDemo(*window, 1000, 40);
+        pictures[split] = Shoot(*window, "split_" + std::to_string(split));
+    }
+    const Picture &one = pictures[0], &two = pictures[1];
+    ASSERT_EQ(glm::ivec2(one.Width, one.Height), glm::ivec2(two.Width, two.Height));
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < one.Rgba.size(); i += 4) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(one.Rgba[i + c] - two.Rgba[i + c]));
+        differ += most > 24 ? 1 : 0;
+    }
+    // Every row is drawn by one context with the same shapes in the same order: only a pixel where
+    // two surfaces meet at equal depth may come out the other way.
+    EXPECT_LE(differ, 20u);
+    EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
+    EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
+    EXPECT_GT(stats[1].DrawCalls, stats[0].DrawCalls);
+    EXPECT_LE(stats[1].DrawCalls, 2 * stats[0].DrawCalls);
 }
 
 TEST(RenderWindow, AScreenshotNeedsAFrame) {

@@ -2,13 +2,15 @@
 // painter and the input mapping by hand, and for measuring frame times.
 //   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
 //                 [--size WxH] [--samples N] [--quality auto|full|fast] [--fixed-step] [--report]
+//                 [--figures game|shapes] [--one-context]
 // --fixed-step steps the world by 1/60 s a frame whatever the real time, so two runs show the same
 // picture after the same number of frames; --no-pacing draws as fast as the renderer can, so frame rates
-// above the display's show; --report prints one summary line of key=value pairs at the end (what
-// bench/render_fps.sh reads): fps is 1000 over the median frame time, startup_ms runs from opening the window
-// (the demo park built in between, scene_ms of it) to the first frame shown; cpu_ms and main_cpu_ms are the
-// CPU time a frame costs the whole process (a software renderer's threads included) and its main thread,
-// which compare runs better than wall time on a busy machine.
+// above the display's show; --one-context draws the whole scene in the window's context on a software
+// renderer too (WindowOptions::FastSplitsFrames off); --report prints one summary line of key=value pairs at
+// the end (what bench/render_fps.sh reads): fps is 1000 over the median frame time, startup_ms runs from
+// opening the window (the demo park built in between, scene_ms of it) to the first frame shown; cpu_ms and
+// main_cpu_ms are the CPU time a frame costs the whole process (a software renderer's threads included) and
+// its main thread, which compare runs better than wall time on a busy machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
             options.VSync = false;
         } else if (arg == "--no-pacing") {
             pacing = false;
+        } else if (arg == "--one-context") {
+            options.FastSplitsFrames = false;
         } else if (arg == "--fixed-step") {
             fixedStep = true;
         } else if (arg == "--report") {

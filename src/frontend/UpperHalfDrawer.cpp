@@ -1,0 +1,152 @@
+#include "frontend/UpperHalfDrawer.h"
+
+#include <chrono>
+
+#include <SDL.h>
+
+namespace frontend {
+
+std::unique_ptr<UpperHalfDrawer> UpperHalfDrawer::Start(SDL_Window* mainWindow, void* mainContext,
+                                                        RenderQuality quality, std::string* error) {
+    std::unique_ptr<UpperHalfDrawer> drawer(new UpperHalfDrawer());
+    drawer->_hidden = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!drawer->_hidden) {
+        *error = std::string("no window for a second context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    drawer->_context = SDL_GL_CreateContext(drawer->_hidden);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(mainWindow, mainContext);
+    if (!drawer->_context) {
+        *error = std::string("no second OpenGL context: ") + SDL_GetError();
+        SDL_DestroyWindow(drawer->_hidden);
+        drawer->_hidden = nullptr;
+        return nullptr;
+    }
+    drawer->_renderer = std::make_unique<SceneRenderer>();
+    drawer->_thread = std::thread([d = drawer.get(), quality] { d->Run(quality); });
+    return drawer;
+}
+
+UpperHalfDrawer::~UpperHalfDrawer() {
+    if (_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _quit = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    if (_context)
+        SDL_GL_DeleteContext(_context);
+    if (_hidden)
+        SDL_DestroyWindow(_hidden);
+}
+
+bool UpperHalfDrawer::Ready(std::string* error) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _wake.wait(lock, [this] { return _built || _buildFailed; });
+    if (_buildFailed)
+        *error = _buildError;
+    return _built;
+}
+
+void UpperHalfDrawer::Begin(glm::ivec2 size, int splitRow, const SceneLighting& light) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _size = size;
+        _splitRow = splitRow;
+        _light = light;
+        _current = 1 - _current;
+        _job = true;
+    }
+    _wake.notify_all();
+}
+
+void UpperHalfDrawer::Finish() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _wake.wait(lock, [this] { return !_job; });
+}
+
+void UpperHalfDrawer::Run(RenderQuality quality) {
+    SDL_GL_MakeCurrent(_hidden, _context);
+    std::string error;
+    const bool built = _renderer->Init(quality, &error);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _built = built;
+        _buildFailed = !built;
+        _buildError = error;
+    }
+    _wake.notify_all();
+    while (built) {
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _job || _quit; });
+            if (_quit)
+                break;
+        }
+        Draw();
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _job = false;
+        }
+        _wake.notify_all();
+    }
+    _renderer.reset();
+    for (Target& t : _targets) FreeTarget(t);
+    SDL_GL_MakeCurrent(_hidden, nullptr);
+}
+
+void UpperHalfDrawer::Draw() {
+    const auto start = std::chrono::steady_clock::now();
+    Target& target = _targets[_current];
+    EnsureTarget(target, _size);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
+    glViewport(0, 0, _size.x, _size.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, _splitRow, _size.x, _size.y - _splitRow);
+    const glm::vec4 sky = _light.SkyColor;
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _renderer->Draw(_light);
+    glDisable(GL_SCISSOR_TEST);
+    _drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The window's context reads the pixels next: they must be in memory, not in this context's queue.
+    glFinish();
+}
+
+void UpperHalfDrawer::EnsureTarget(Target& target, glm::ivec2 size) {
+    if (target.Size == size && target.Framebuffer)
+        return;
+    FreeTarget(target);
+    target.Size = size;
+    glGenTextures(1, &target.Color);
+    glBindTexture(GL_TEXTURE_2D, target.Color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(1, &target.Depth);
+    glBindTexture(GL_TEXTURE_2D, target.Depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL,
+                 GL_UNSIGNED_INT_24_8, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &target.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.Color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.Depth, 0);
+}
+
+void UpperHalfDrawer::FreeTarget(Target& target) {
+    glDeleteFramebuffers(1, &target.Framebuffer);
+    glDeleteTextures(1, &target.Color);
+    glDeleteTextures(1, &target.Depth);
+    target = {};
+}
+
+}  // namespace frontend
