@@ -130,7 +130,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(2));
     const int buildThreads = static_cast<int>(state.range(3));
     const int rides = RideCount();
-    std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, build, tiles;
+    std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
         park.session->World().GetSystem<platform::NavWorld>().SetBuildThreads(buildThreads);
@@ -162,6 +162,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         excess.push_back(worst - median);
         wait.push_back(swap.WaitMs);
         apply.push_back(swap.ApplyMs);
+        snap.push_back(swap.SnapMs);
         build.push_back(swap.BuildMs);
         tiles.push_back(swap.Tiles);
     }
@@ -174,6 +175,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["excess_worst_ms"] = *std::max_element(excess.begin(), excess.end());
     state.counters["swap_wait_ms"] = Median(wait);
     state.counters["swap_apply_ms"] = Median(apply);
+    state.counters["swap_snap_ms"] = Median(snap);
     state.counters["build_ms"] = Median(build);
     state.counters["tiles"] = Median(tiles);
 }

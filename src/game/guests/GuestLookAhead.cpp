@@ -41,8 +41,9 @@ constexpr float TurningCosine = 0.94f;
 constexpr float PassedDistance = 1.2f;
 /// Guests a worker copies or looks for at a time.
 constexpr std::size_t GuestsPerChunk = 64;
-/// How far ahead the copy asks for a guest's parts; the guest itself twice as far.
-constexpr std::size_t CopyLookAhead = 6;
+/// How far ahead the copy asks for a guest's path; for its parts twice and the guest itself three times
+/// as far.
+constexpr std::size_t CopyLookAhead = 4;
 /// How far ahead a guest's tick asks for the answers of the guests after it.
 constexpr std::size_t AnswerLookAhead = 8;
 
@@ -367,6 +368,15 @@ void GuestLookAhead::PrefetchParts(const Guest& guest) {
         platform::Prefetch(guest._own.agent);
 }
 
+void GuestLookAhead::PrefetchPath(const Guest& guest) {
+    // The path's corners lie in a block of their own, the line the copy waits for most.
+    if (const platform::NavAgent* agent = guest._own.agent; agent && agent->Enabled()) {
+        const std::span<const glm::vec3> corners = agent->PathCorners();
+        if (corners.size() >= 2)
+            platform::Prefetch(&corners[1]);
+    }
+}
+
 void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     row.active = guest._isActive;
     row.goToExit = guest._isGoToExit;
@@ -475,45 +485,53 @@ void GuestLookAhead::Advance(platform::World& world) {
         return;
 
     platform::JobSystem& jobs = world.GetSystem<platform::JobSystem>();
-    // The copy. A guest's world pose is read from its cache, which every guest whose collider the
-    // physics step synced has up to date; bringing a stale one up to date writes the cache (and its
-    // parent's), so those rows are left to the game thread.
-    std::vector<std::uint8_t>& staleMarks = _staleMarks;
-    staleMarks.assign(_rowCount, 0);
-    jobs.ParallelFor(_rowCount, GuestsPerChunk, [this](std::size_t begin, std::size_t end, int) {
+    // The copy, and which guest each body is. A guest's world pose is read from its cache, which every
+    // guest whose collider the physics step synced has up to date; bringing a stale one up to date writes
+    // the cache (and its parent's), so those rows are left to the game thread, as are bodies whose entry
+    // the table has no room for yet.
+    if (_staleMarks.size() < _rowCount)
+        _staleMarks.resize(_rowCount);
+    std::atomic<std::size_t> marked{0};
+    jobs.ParallelFor(_rowCount, GuestsPerChunk, [this, &marked](std::size_t begin, std::size_t end, int) {
         // The guests lie wherever they were made and another core wrote most of what is read here last:
         // ask for the next ones' lines while this one is copied (the guest first, then what it points to).
-        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchGuest(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + 2 * CopyLookAhead); ++i)
+            PrefetchGuest(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchParts(*_guests[i]);
+        std::size_t marks = 0;
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + 3 * CopyLookAhead < end)
+                PrefetchGuest(*_guests[i + 3 * CopyLookAhead]);
             if (i + 2 * CopyLookAhead < end)
-                PrefetchGuest(*_guests[i + 2 * CopyLookAhead]);
+                PrefetchParts(*_guests[i + 2 * CopyLookAhead]);
             if (i + CopyLookAhead < end)
-                PrefetchParts(*_guests[i + CopyLookAhead]);
+                PrefetchPath(*_guests[i + CopyLookAhead]);
             const Guest& guest = *_guests[i];
             const platform::Transform& transform = guest.GetTransform();
             const platform::Transform* rayPoint = guest._own.rayPoint;
+            std::uint8_t mark = 0;
             if (guest._isActive &&
                 (!transform.HasCurrentWorldPose() ||
                  (rayPoint && !guest._own.rayPointIsChild && !rayPoint->HasCurrentWorldPose()))) {
-                _staleMarks[i] = 1;
-                continue;
+                mark = StaleRow;
+            } else {
+                CopyRow(guest, _rows[i]);
+                if (!NoteBody(i, false))
+                    mark = NoBodyEntry;
             }
-            CopyRow(guest, _rows[i]);
+            _staleMarks[i] = mark;
+            marks += mark != 0;
         }
+        if (marks)
+            marked.fetch_add(marks, std::memory_order_relaxed);
     });
-    for (std::size_t i = 0; i < _rowCount; ++i)
-        if (staleMarks[i])
-            CopyRow(*_guests[i], _rows[i]);
-
-    // Which guest each body is.
-    for (std::size_t i = 0; i < _rowCount; ++i) {
-        const platform::ColliderId id = _rows[i].collider;
-        if (!id.IsValid())
-            continue;
-        if (id.Index >= _guestOfCollider.size())
-            _guestOfCollider.resize(std::max<std::size_t>(id.Index + 1, _guestOfCollider.size() * 2), 0);
-        _guestOfCollider[id.Index] =
-            (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(i);
+    if (marked.load() > 0) {
+        for (std::size_t i = 0; i < _rowCount; ++i) {
+            if (_staleMarks[i] == StaleRow)
+                CopyRow(*_guests[i], _rows[i]);
+            if (_staleMarks[i])
+                NoteBody(i, true);
+        }
     }
 
     // The answers, each in its guest's slot.
@@ -541,6 +559,21 @@ void GuestLookAhead::Advance(platform::World& world) {
         lookedAt.fetch_add(looked, std::memory_order_relaxed);
     });
     _lookedAt = lookedAt.load();
+}
+
+bool GuestLookAhead::NoteBody(std::size_t slot, bool grow) {
+    const platform::ColliderId id = _rows[slot].collider;
+    if (!id.IsValid())
+        return true;
+    if (id.Index >= _guestOfCollider.size()) {
+        if (!grow)
+            return false;
+        _guestOfCollider.resize(std::max<std::size_t>(id.Index + 1, _guestOfCollider.size() * 2), 0);
+    }
+    // Each body is one guest's, so each entry is written by one row.
+    _guestOfCollider[id.Index] =
+        (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(slot);
+    return true;
 }
 
 const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest) {

@@ -171,6 +171,8 @@ private:
     /// agent) once the guest's own are in.
     static void PrefetchGuest(const Guest& guest);
     static void PrefetchParts(const Guest& guest);
+    /// Asks for the corners of the guest's path, once its agent's lines are in.
+    static void PrefetchPath(const Guest& guest);
     /// The state an answer was worked out from still holds at the guest's tick.
     static bool StillHolds(const Guest& guest, const Answer& answer);
 
@@ -186,8 +188,14 @@ private:
     /// By collider slot: the generation of the guest collider in it (high half) and the guest's slot
     /// (low half); 0 for none. A flat table, so a ray's hit names its guest without a type lookup.
     std::vector<std::uint64_t> _guestOfCollider;
-    /// Rows the workers left to the game thread (1): their world pose was not up to date.
+    /// What the workers left of each row to the game thread: the whole row (StaleRow: its world pose
+    /// was not up to date) or its body's entry in _guestOfCollider (NoBodyEntry: no room yet); 0 none.
+    static constexpr std::uint8_t StaleRow = 1;
+    static constexpr std::uint8_t NoBodyEntry = 2;
     std::vector<std::uint8_t> _staleMarks;
+    /// Enters the body of the row in `slot` in _guestOfCollider, growing the table with `grow` (game
+    /// thread only); without, whether it had room.
+    bool NoteBody(std::size_t slot, bool grow);
     std::uint64_t _frame = 0;
     std::size_t _lookedAt = 0;
     /// The answer of a guest worked out again in its tick, and the row it read.

@@ -388,7 +388,7 @@ void NavAgents::FollowSurface(JobSystem* jobs) {
     auto follow = [&](std::size_t begin, std::size_t end, int worker) {
         const dtNavMeshQuery& query = *(worker < threads ? WorkerQuery(worker) : _query);
         for (std::size_t i = begin; i < end; ++i) {
-            _replans[i] = FollowAgent(_agents[i], query, full);
+            _replans[i] = FollowAgent(static_cast<std::uint32_t>(i), query, full);
         }
     };
     constexpr std::size_t kAgentsPerChunk = 512;
@@ -397,6 +397,7 @@ void NavAgents::FollowSurface(JobSystem* jobs) {
     } else {
         follow(0, _agents.size(), 0);
     }
+    _snappedVersion = 0;
     for (std::uint32_t i = 0; i < _agents.size(); ++i) {
         if (_replans[i]) {
             RequestPath(i);
@@ -404,8 +405,42 @@ void NavAgents::FollowSurface(JobSystem* jobs) {
     }
 }
 
-bool NavAgents::FollowAgent(Agent& agent, const dtNavMeshQuery& query, bool full) const {
+void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
+    const void* mesh = _surface.Mesh();
+    // A whole new mesh is caught up with by the next call as it stands.
+    if (_surface.Version() == _seenVersion || mesh != _queryMesh || _queryMesh == nullptr) {
+        return;
+    }
+    _snappedVersion = 0;
+    _snapped.resize(_agents.size());
+    const dtNavMesh* nav = _surface.Mesh();
+    const int threads = PrepareWorkers(jobs);
+    auto snap = [&](std::size_t begin, std::size_t end, int worker) {
+        const dtNavMeshQuery& query = *(worker < threads ? WorkerQuery(worker) : _query);
+        for (std::size_t i = begin; i < end; ++i) {
+            const Agent& agent = _agents[i];
+            Snapped& snapped = _snapped[i];
+            snapped.Generation = agent.Generation;
+            snapped.Stale = (agent.Flags & Live) && (agent.Poly == 0 || !nav->isValidPolyRef(agent.Poly));
+            if (snapped.Stale) {
+                snapped.Position = agent.Position;
+                snapped.Poly =
+                    NearestPoly(query, agent.Position, _settings.PositionSearchExtents, snapped.Position);
+            }
+        }
+    };
+    constexpr std::size_t kAgentsPerChunk = 512;
+    if (threads > 1) {
+        jobs->ParallelFor(_agents.size(), kAgentsPerChunk, snap);
+    } else {
+        snap(0, _agents.size(), 0);
+    }
+    _snappedVersion = _surface.Version();
+}
+
+bool NavAgents::FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bool full) {
     // Runs on a worker: reads the surface and writes nothing but its own agent.
+    Agent& agent = _agents[index];
     if (!(agent.Flags & Live)) {
         return false;
     }
@@ -413,9 +448,21 @@ bool NavAgents::FollowAgent(Agent& agent, const dtNavMeshQuery& query, bool full
     auto stale = [&](NavPolyRef ref) {
         return _queryMesh == nullptr || ref == 0 || !nav->isValidPolyRef(ref);
     };
-    const bool polyStale = stale(agent.Poly);
-    if (polyStale) {
-        agent.Poly = NearestPoly(query, agent.Position, _settings.PositionSearchExtents, agent.Position);
+    bool polyStale = false;
+    if (_snappedVersion == _surface.Version() && index < _snapped.size() &&
+        _snapped[index].Generation == agent.Generation) {
+        // Snapped at the end of the swap's frame, on this same surface and from this same position.
+        const Snapped& snapped = _snapped[index];
+        polyStale = snapped.Stale;
+        if (polyStale) {
+            agent.Poly = snapped.Poly;
+            agent.Position = snapped.Position;
+        }
+    } else {
+        polyStale = stale(agent.Poly);
+        if (polyStale) {
+            agent.Poly = NearestPoly(query, agent.Position, _settings.PositionSearchExtents, agent.Position);
+        }
     }
     if (!(agent.Flags & HasGoal)) {
         return false;

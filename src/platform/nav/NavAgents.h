@@ -90,6 +90,11 @@ public:
     /// the results are the same for any number of them. deltaTime: [Units: s] [Limit: >= 0]
     void Update(float deltaTime, JobSystem* jobs = nullptr);
     const FrameStats& LastFrameStats() const { return _stats; }
+    /// Snaps the agents whose polygons a change of the surface took away to the new surface now, ahead of
+    /// the next call that catches up with it, which then takes these answers as they are (they cannot
+    /// differ: nothing moves an agent before that call). Lets the end of the frame that swaps a change
+    /// in carry that part of the work instead of the frame after it. With `jobs`, on its workers.
+    void SnapToChangedSurface(JobSystem* jobs = nullptr);
     /// Slots of the agents that moved in the latest Update (for syncing their objects).
     std::span<const std::uint32_t> MovedAgents() const { return _moved; }
     /// The id of the live agent in a slot (null if none), e.g. for MovedAgents.
@@ -147,7 +152,7 @@ private:
     /// Update) the agents are brought up to it on the workers, and ask for their paths in slot order.
     void FollowSurface(JobSystem* jobs = nullptr);
     /// One agent's part of FollowSurface; true when its path must be planned again.
-    bool FollowAgent(Agent& agent, const dtNavMeshQuery& query, bool full) const;
+    bool FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bool full);
     bool CrossesChange(const Agent& agent) const;
     void RequestPath(std::uint32_t index);
     void ResetCorners(Agent& agent) const;
@@ -212,6 +217,17 @@ private:
     /// The latest change's tiles as ground-plane boxes, and which agents it sent to plan again.
     std::vector<glm::vec4> _changedTiles;
     std::vector<std::uint8_t> _replans;
+    /// An agent's polygon and position on the surface version SnapToChangedSurface saw, for the agent of
+    /// that generation.
+    struct Snapped {
+        std::uint32_t Generation = 0;
+        bool Stale = false;
+        NavPolyRef Poly = 0;
+        glm::vec3 Position{0.0f};
+    };
+    std::vector<Snapped> _snapped;
+    /// The surface version _snapped holds answers for (0: none).
+    std::uint64_t _snappedVersion = 0;
 };
 
 }  // namespace platform

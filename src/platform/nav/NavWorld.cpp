@@ -61,6 +61,10 @@ void NavWorld::SwapIfDue(World& world) {
     const auto t1 = Clock::now();
     const int tiles = _surface.Apply(*_pending);
     const auto t2 = Clock::now();
+    // The agents the change took their polygons from are snapped to the new ones here, at the end of
+    // the swap's frame, rather than at the start of the next one, which re-plans their paths.
+    _agents.SnapToChangedSurface(&world.GetSystem<JobSystem>());
+    const auto t3 = Clock::now();
     _lastSwap.BuildMs = _pending->RunMs();
     _pending.reset();
     if (tiles < 0) {
@@ -69,6 +73,7 @@ void NavWorld::SwapIfDue(World& world) {
     _lastSwap.Frame = world.GetTime().FrameCount();
     _lastSwap.WaitMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     _lastSwap.ApplyMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    _lastSwap.SnapMs = std::chrono::duration<double, std::milli>(t3 - t2).count();
     _lastSwap.Tiles = std::max(tiles, 0);
 }
 

@@ -58,6 +58,8 @@ public:
         double WaitMs = 0.0;
         /// Time spent linking the new tiles in.
         double ApplyMs = 0.0;
+        /// Time spent snapping the agents whose polygons the change took to the new surface.
+        double SnapMs = 0.0;
         /// Time the build took on its own threads.
         double BuildMs = 0.0;
         int Tiles = 0;

@@ -274,6 +274,61 @@ TEST_F(NavAgentsAroundBox, PathsPlannedInOneFrameKeepTheirOwnCorridorsWhenTheCac
     }
 }
 
+// Agents snapped to a changed surface ahead of the next Update walk on exactly as agents that catch up in
+// that Update: with calls between the two that change agents, and when the surface changed once more.
+TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
+    struct Case {
+        const char* name;
+        bool callsBetween;
+        bool secondChange;
+    };
+    for (const Case c : {Case{"snap then update", false, false}, Case{"calls between", true, false},
+                         Case{"surface changed again", false, true}}) {
+        auto run = [&](bool snapAhead) {
+            NavGeometry geometry = navtest::Ground(48.0f);
+            geometry.AddBox(navtest::Standing({0, 1.5f, 0}), {3, 1.5f, 2});
+            NavSurface surface;
+            surface.Build(geometry);
+            NavAgents agents(surface);
+            std::vector<NavAgentId> ids;
+            for (int i = 0; i < 300; ++i) {
+                const float a = static_cast<float>(i) * 0.61f;
+                ids.push_back(agents.Add({20.0f * std::cos(a), 0, 20.0f * std::sin(a)}, 2.0f, 0.2f));
+                agents.SetDestination(ids.back(), {-18.0f * std::cos(a), 0, 15.0f * std::sin(a * 0.5f)});
+            }
+            for (int frame = 0; frame < 90; ++frame) agents.Update(kFrame);
+            geometry.AddBox(navtest::Standing({-8, 1.5f, 6}, 20.0f), {5, 1.5f, 1.5f});
+            EXPECT_GT(surface.Rebuild(geometry), 0);
+            if (snapAhead)
+                agents.SnapToChangedSurface();
+            if (c.callsBetween) {
+                agents.Remove(ids[3]);
+                agents.ClearDestination(ids[5]);
+                agents.SetSpeed(ids[7], 0.0f);
+                ids[3] = agents.Add({1, 0, 12}, 2.0f, 0.2f);
+                agents.Warp(ids[9], {-12, 0, -12});
+            }
+            if (c.secondChange) {
+                geometry.AddCylinder(navtest::Standing({10, 1, -6}), 3.0f, 1.0f);
+                EXPECT_GT(surface.Rebuild(geometry), 0);
+            }
+            std::vector<glm::vec3> trace;
+            for (int frame = 0; frame < 60; ++frame) {
+                agents.Update(kFrame);
+                for (const NavAgentId id : ids) trace.push_back(agents.Position(id));
+            }
+            for (const NavAgentId id : ids)
+                for (const glm::vec3& corner : agents.PathCorners(id)) trace.push_back(corner);
+            return trace;
+        };
+        const std::vector<glm::vec3> caughtUp = run(false);
+        const std::vector<glm::vec3> snapped = run(true);
+        ASSERT_EQ(snapped.size(), caughtUp.size()) << c.name;
+        for (std::size_t i = 0; i < caughtUp.size(); ++i)
+            ASSERT_EQ(snapped[i], caughtUp[i]) << c.name << ", sample " << i;
+    }
+}
+
 TEST(NavAgents, DistanceWalkedDependsOnTimeNotOnFrameRate) {
     NavSurface surface;
     surface.Build(Ground(40.0f));
