@@ -23,6 +23,18 @@
 
 namespace frontend {
 
+namespace {
+
+// The second context pays for itself only when the scene has many triangles to set up: it has to
+// finish rasterizing its rows within the frame, where the window's own rows are finished while the world
+// steps the next one. A crowd in view takes it on past kSplitAbove triangles and leaves it below
+// kSplitBelow (measured: the game's park with a few dozen figures in view, about 7,000 triangles, drew
+// slower with it; the demo's thousand figures, 150,000, faster).
+constexpr int kSplitAbove = 40000;
+constexpr int kSplitBelow = 30000;
+
+}  // namespace
+
 /// Everything that needs the GL context, destroyed while it is still current.
 struct Window::Gpu {
     SceneRenderer Scene;
@@ -33,6 +45,7 @@ struct Window::Gpu {
     SceneLighting Lighting;
     /// Draws the rows from SplitRow up in a second context, when the window uses one.
     std::unique_ptr<UpperHalfDrawer> Upper;
+    bool Splitting = false;  // whether the last frame's triangles asked for it
     int SplitRow = 0;
     GLuint UpperRead = 0;  // reads Upper's finished rows in this context
 
@@ -319,7 +332,7 @@ void Window::Render(platform::World& world) {
     const platform::Camera* camera = scene.MainCamera();
     // The second context draws the rows from the cut up; the cut starts halfway and moves after each
     // frame towards the thread that finished first.
-    const bool split = g.Upper && camera && _screen.y >= 8;
+    const bool split = g.Upper && g.Splitting && camera && _screen.y >= 8;
     if (split && (g.SplitRow <= 0 || g.SplitRow >= _screen.y))
         g.SplitRow = _screen.y / 2;
     const int splitRow = split ? g.SplitRow : 0;
@@ -378,6 +391,7 @@ void Window::Render(platform::World& world) {
         _stats.MeshInstances = g.Scene.Stats().Instances;
         _stats.Triangles = g.Scene.Stats().Triangles;
         _stats.Culled = g.Scene.Stats().Culled;
+        g.Splitting = _stats.Triangles > (g.Splitting ? kSplitBelow : kSplitAbove);
         _stats.Particles = g.Effects.Stats().Particles;
         _stats.TrailSegments = g.Effects.Stats().TrailSegments;
     }

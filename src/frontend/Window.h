@@ -85,8 +85,9 @@ public:
     RenderQuality Quality() const { return _quality; }
     /// Samples per pixel of the frames drawn; 0 when multisampling is off.
     int Samples() const;
-    /// True when a second GL context draws the upper rows of the scene (WindowOptions::FastSplitsFrames
-    /// on a software renderer at Fast quality without multisampling, where the platform allowed it).
+    /// True when a second GL context is there to draw the upper rows of the scene
+    /// (WindowOptions::FastSplitsFrames on a software renderer at Fast quality without multisampling,
+    /// where the platform allowed it); it draws them in frames after one of many triangles.
     bool SplitsFrames() const;
 
 private:

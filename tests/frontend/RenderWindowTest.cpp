@@ -317,9 +317,10 @@ TEST(RenderWindow, FastQualityLooksLikeFullAtAFractionOfTheWork) {
 
 TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     // The same park after the same frames, drawn by the window's context alone and with a second
-    // context drawing the rows above a cut that moves from frame to frame.
+    // context drawing the rows above a cut that moves from frame to frame; then a small park, which the
+    // second context leaves alone.
     Picture pictures[2];
-    FrameDrawStats stats[2];
+    FrameDrawStats stats[2], small[2];
     for (int split = 0; split < 2; ++split) {
         OPEN_WINDOW(window, 540, 960, RenderQuality::Fast, split == 1);
         if (split == 1 && !window->SplitsFrames())
@@ -327,6 +328,7 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
         EXPECT_FALSE(split == 0 && window->SplitsFrames());
         stats[split] = DrawDemo(*window, 1000, 40);
         pictures[split] = Shoot(*window, "split_" + std::to_string(split));
+        small[split] = DrawDemo(*window, 20, 5);
     }
     const Picture &one = pictures[0], &two = pictures[1];
     ASSERT_EQ(glm::ivec2(one.Width, one.Height), glm::ivec2(two.Width, two.Height));
@@ -343,6 +345,7 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
     EXPECT_GT(stats[1].DrawCalls, stats[0].DrawCalls);
     EXPECT_LE(stats[1].DrawCalls, 2 * stats[0].DrawCalls);
+    EXPECT_EQ(small[1].DrawCalls, small[0].DrawCalls);
 }
 
 TEST(RenderWindow, AScreenshotNeedsAFrame) {

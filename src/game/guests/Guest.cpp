@@ -15,6 +15,7 @@
 #include "game/guests/GuestAnimator.h"
 #include "game/guests/GuestLookAhead.h"
 #include "game/guests/GuestSpawner.h"
+#include "game/guests/GuestTrails.h"
 #include "game/guests/GuestWatch.h"
 #include "game/guests/RagdollGuest.h"
 #include "game/guests/WornHat.h"
@@ -110,12 +111,22 @@ void Guest::OnCreate() {
     _lookSlot = -1;
     _lookAhead = &GetWorld().GetSystem<GuestLookAhead>();
     _lookAhead->Add(*this);
+    _trails = &GetWorld().GetSystem<GuestTrails>();
+    _trails->Add(*this);
+    if (_trailShown)
+        _trails->NoteShown(true);
 }
 
 void Guest::OnDestroy() {
     if (_lookAhead)
         _lookAhead->Remove(*this);
     _lookAhead = nullptr;
+    if (_trails) {
+        _trails->Remove(*this);
+        if (_trailShown)
+            _trails->NoteShown(false);
+    }
+    _trails = nullptr;
 }
 
 // --- walking ---
@@ -725,13 +736,14 @@ platform::Routine Guest::IPlayHappyEmoji() {
 
 void Guest::OnOffTrail(bool on) {
     SetShown(_trail.Get(), on);
+    if (on != _trailShown && _trails)
+        _trails->NoteShown(on);
     _trailShown = on;
 }
 
-void Guest::OnLateFrame() {
+void Guest::UpdateTrail() {
     // Only a guest out in the park trails (not one lent to a merge show), and only while the speed boost
-    // runs. The trail object is reached only when that changes: a crowd's late ticks then touch nothing but
-    // the guests themselves.
+    // runs. The trail object is reached only when that changes.
     const bool wanted = _isFree && !isMerge && GetWorld().GetTime().TimeScale() > 1.0f;
     if (wanted != _trailShown)
         OnOffTrail(wanted);

@@ -30,6 +30,7 @@ class Attraction;
 class Cell;
 class GuestAnimator;
 class GuestLookAhead;
+class GuestTrails;
 class RagdollGuest;
 
 class Guest : public platform::Component {
@@ -151,8 +152,11 @@ public:
     void ChangeHatColor();
     /// Restarts the sad-emoji routine.
     void PlaySadEmoji();
-    /// Shows or hides the trail until the next late tick.
+    /// Shows or hides the trail until the frame's end, where GuestTrails decides it again.
     void OnOffTrail(bool on);
+    /// Shows the trail while the guest is out in the park (not lent to a merge show) and the game runs
+    /// faster than normal, else hides it (GuestTrails, at every frame's end).
+    void UpdateTrail();
 
     void RemapRefs(const platform::RefRemap& r) override;
 
@@ -160,7 +164,6 @@ protected:
     void OnCreate() override;
     void OnDestroy() override;
     void OnFrame() override;
-    void OnLateFrame() override;
 
 private:
     /// The frame's look-ahead copies the guests' queue state and works out their answers.
@@ -244,6 +247,8 @@ private:
     /// guest's slot there (-1: not listed).
     GuestLookAhead* _lookAhead = nullptr;
     std::int32_t _lookSlot = -1;
+    /// The world's trails, which list the guest from its creation to its destruction.
+    GuestTrails* _trails = nullptr;
     /// What the trail was last set to, so the late tick reaches the trail object only to change it.
     bool _trailShown = false;
     /// The speed last given to the agent (negative: none yet). [Units: m/s]

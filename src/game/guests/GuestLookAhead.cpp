@@ -41,8 +41,12 @@ constexpr float TurningCosine = 0.94f;
 constexpr float PassedDistance = 1.2f;
 /// Guests a worker copies or looks for at a time.
 constexpr std::size_t GuestsPerChunk = 64;
-/// How far ahead the copy asks for a guest's parts; the guest itself twice as far.
-constexpr std::size_t CopyLookAhead = 6;
+/// How far ahead the copy asks for a guest's path; for its parts twice and the guest itself three times
+/// as far.
+constexpr std::size_t CopyLookAhead = 4;
+/// How far ahead the pass asks for the table entry of the body a guest met last; that guest's row half
+/// as far.
+constexpr std::size_t BlockerLookAhead = 8;
 /// How far ahead a guest's tick asks for the answers of the guests after it.
 constexpr std::size_t AnswerLookAhead = 8;
 
@@ -165,7 +169,7 @@ struct Looker {
     bool LastStillMeets(const Rays& rays, int ray, std::int32_t last) const {
         const float length = me.rayDistance;
         if (ray < FirstWayRay)
-            return colliders.RayHits(out.lastBlocker, me.from, me.directions[ray], length, me.layer,
+            return colliders.RayHits(out.lastBlocker, me.from, me.Direction(ray), length, me.layer,
                                      QueueRayStartInside);
         if (ray < FrontRay)
             return rays.turning &&
@@ -211,7 +215,7 @@ struct Looker {
         const int first = out.lastHitRay < FirstWayRay ? out.lastHitRay : 0;
         for (int i = 0; i < 3; ++i) {
             const int ray = (first + i) % 3;
-            if (Meets(me.from, me.directions[ray], length, QueueRayStartInside, blocker, distance)) {
+            if (Meets(me.from, me.Direction(ray), length, QueueRayStartInside, blocker, distance)) {
                 out.lastHitRay = static_cast<std::int8_t>(ray);
                 return true;
             }
@@ -351,6 +355,7 @@ Guest* GuestLookAhead::GuestOfBody(platform::ColliderId id) const {
 }
 
 void GuestLookAhead::PrefetchGuest(const Guest& guest) {
+    platform::Prefetch(&guest);  // its object, for the transform
     platform::Prefetch(&guest._rayDistance);
     platform::Prefetch(&guest._isActive);
     platform::Prefetch(&guest._queue);
@@ -361,10 +366,21 @@ void GuestLookAhead::PrefetchParts(const Guest& guest) {
     const platform::Transform& transform = guest.GetTransform();
     platform::Prefetch(&transform);
     platform::Prefetch(reinterpret_cast<const char*>(&transform) + 64);
-    if (guest._own.rayPoint)
+    if (guest._own.rayPoint) {
         platform::Prefetch(guest._own.rayPoint);
+        platform::Prefetch(reinterpret_cast<const char*>(guest._own.rayPoint) + 64);
+    }
     if (guest._own.agent)
         platform::Prefetch(guest._own.agent);
+}
+
+void GuestLookAhead::PrefetchPath(const Guest& guest) {
+    // The path's corners lie in a block of their own, the line the copy waits for most.
+    if (const platform::NavAgent* agent = guest._own.agent; agent && agent->Enabled()) {
+        const std::span<const glm::vec3> corners = agent->PathCorners();
+        if (corners.size() >= 2)
+            platform::Prefetch(&corners[1]);
+    }
 }
 
 void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
@@ -407,10 +423,7 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
             guest._own.rayPointIsChild ? rayPoint->PoseUnder(body) : rayPoint->WorldPose();
         row.from = origin[3];
         row.forward = glm::normalize(origin[2]);
-        const glm::vec3 halfRight = 0.5f * glm::normalize(body[0]);
-        row.directions[0] = row.forward - halfRight;
-        row.directions[1] = row.forward;
-        row.directions[2] = row.forward + halfRight;
+        row.halfRight = 0.5f * glm::normalize(body[0]);
     }
     row.hasCorner = false;
     row.atDestination = false;
@@ -475,52 +488,68 @@ void GuestLookAhead::Advance(platform::World& world) {
         return;
 
     platform::JobSystem& jobs = world.GetSystem<platform::JobSystem>();
-    // The copy. A guest's world pose is read from its cache, which every guest whose collider the
-    // physics step synced has up to date; bringing a stale one up to date writes the cache (and its
-    // parent's), so those rows are left to the game thread.
-    std::vector<std::uint8_t>& staleMarks = _staleMarks;
-    staleMarks.assign(_rowCount, 0);
-    jobs.ParallelFor(_rowCount, GuestsPerChunk, [this](std::size_t begin, std::size_t end, int) {
+    // The copy, and which guest each body is. A guest's world pose is read from its cache, which every
+    // guest whose collider the physics step synced has up to date; bringing a stale one up to date writes
+    // the cache (and its parent's), so those rows are left to the game thread, as are bodies whose entry
+    // the table has no room for yet.
+    if (_staleMarks.size() < _rowCount)
+        _staleMarks.resize(_rowCount);
+    std::atomic<std::size_t> marked{0};
+    jobs.ParallelFor(_rowCount, GuestsPerChunk, [this, &marked](std::size_t begin, std::size_t end, int) {
         // The guests lie wherever they were made and another core wrote most of what is read here last:
         // ask for the next ones' lines while this one is copied (the guest first, then what it points to).
-        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchGuest(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + 2 * CopyLookAhead); ++i)
+            PrefetchGuest(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchParts(*_guests[i]);
+        std::size_t marks = 0;
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + 3 * CopyLookAhead < end)
+                PrefetchGuest(*_guests[i + 3 * CopyLookAhead]);
             if (i + 2 * CopyLookAhead < end)
-                PrefetchGuest(*_guests[i + 2 * CopyLookAhead]);
+                PrefetchParts(*_guests[i + 2 * CopyLookAhead]);
             if (i + CopyLookAhead < end)
-                PrefetchParts(*_guests[i + CopyLookAhead]);
+                PrefetchPath(*_guests[i + CopyLookAhead]);
             const Guest& guest = *_guests[i];
             const platform::Transform& transform = guest.GetTransform();
             const platform::Transform* rayPoint = guest._own.rayPoint;
+            std::uint8_t mark = 0;
             if (guest._isActive &&
                 (!transform.HasCurrentWorldPose() ||
                  (rayPoint && !guest._own.rayPointIsChild && !rayPoint->HasCurrentWorldPose()))) {
-                _staleMarks[i] = 1;
-                continue;
+                mark = StaleRow;
+            } else {
+                CopyRow(guest, _rows[i]);
+                if (!NoteBody(i, false))
+                    mark = NoBodyEntry;
             }
-            CopyRow(guest, _rows[i]);
+            _staleMarks[i] = mark;
+            marks += mark != 0;
         }
+        if (marks)
+            marked.fetch_add(marks, std::memory_order_relaxed);
     });
-    for (std::size_t i = 0; i < _rowCount; ++i)
-        if (staleMarks[i])
-            CopyRow(*_guests[i], _rows[i]);
-
-    // Which guest each body is.
-    for (std::size_t i = 0; i < _rowCount; ++i) {
-        const platform::ColliderId id = _rows[i].collider;
-        if (!id.IsValid())
-            continue;
-        if (id.Index >= _guestOfCollider.size())
-            _guestOfCollider.resize(std::max<std::size_t>(id.Index + 1, _guestOfCollider.size() * 2), 0);
-        _guestOfCollider[id.Index] =
-            (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(i);
+    if (marked.load() > 0) {
+        for (std::size_t i = 0; i < _rowCount; ++i) {
+            if (_staleMarks[i] == StaleRow)
+                CopyRow(*_guests[i], _rows[i]);
+            if (_staleMarks[i])
+                NoteBody(i, true);
+        }
     }
 
     // The answers, each in its guest's slot.
     std::atomic<std::size_t> lookedAt{0};
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         std::size_t looked = 0;
+        // A look first asks which guest the body met last is, then reads that guest's row, most often
+        // one another worker wrote: both are asked for a few guests ahead.
+        for (std::size_t i = begin; i < std::min(end, begin + BlockerLookAhead); ++i)
+            PrefetchBodyEntry(_rows[i]);
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + BlockerLookAhead < end)
+                PrefetchBodyEntry(_rows[i + BlockerLookAhead]);
+            if (i + BlockerLookAhead / 2 < end)
+                PrefetchBlockerRow(_rows[i + BlockerLookAhead / 2]);
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
             if (!Wanted(row)) {
@@ -541,6 +570,34 @@ void GuestLookAhead::Advance(platform::World& world) {
         lookedAt.fetch_add(looked, std::memory_order_relaxed);
     });
     _lookedAt = lookedAt.load();
+}
+
+void GuestLookAhead::PrefetchBodyEntry(const Row& row) const {
+    if (row.lastBlocker.IsValid() && row.lastBlocker.Index < _guestOfCollider.size())
+        platform::Prefetch(&_guestOfCollider[row.lastBlocker.Index]);
+}
+
+void GuestLookAhead::PrefetchBlockerRow(const Row& row) const {
+    if (!row.lastBlocker.IsValid() || row.lastBlocker.Index >= _guestOfCollider.size())
+        return;
+    const std::uint64_t slot = _guestOfCollider[row.lastBlocker.Index] & 0xffffffffu;
+    if (slot < _rowCount)
+        platform::Prefetch(&_rows[slot]);
+}
+
+bool GuestLookAhead::NoteBody(std::size_t slot, bool grow) {
+    const platform::ColliderId id = _rows[slot].collider;
+    if (!id.IsValid())
+        return true;
+    if (id.Index >= _guestOfCollider.size()) {
+        if (!grow)
+            return false;
+        _guestOfCollider.resize(std::max<std::size_t>(id.Index + 1, _guestOfCollider.size() * 2), 0);
+    }
+    // Each body is one guest's, so each entry is written by one row.
+    _guestOfCollider[id.Index] =
+        (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(slot);
+    return true;
 }
 
 const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest) {

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Prefetch.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/jobs/JobSystem.h"
@@ -25,6 +26,13 @@ void PrefetchTransform(const Transform& t) {
     Prefetch(p);
     Prefetch(p + 64);
     Prefetch(p + sizeof(Transform) - 1);
+}
+/// Whether reading the object's world pose computes at most its own, never a parent's.
+bool PoseReadableAside(const SceneObject& object) {
+    if (object.GetTransform().HasCurrentWorldPose())
+        return true;
+    const SceneObject* parent = object.Parent();
+    return !parent || parent->GetTransform().HasCurrentWorldPose();
 }
 }  // namespace
 
@@ -79,94 +87,112 @@ bool AnimatorSystem::Coast(Entry& e, double now, const Frustum* view) {
     return true;
 }
 
+void AnimatorSystem::PrefetchAhead(std::size_t i, std::size_t end) const {
+    if (i + kListLookAhead < end) {
+        const Entry& ahead = _entries[i + kListLookAhead];
+        if (!ahead.settled && ahead.poseTargets)
+            Prefetch(ahead.poseTargets);
+    }
+    if (i + kLookAhead < end) {
+        const Entry& ahead = _entries[i + kLookAhead];
+        if (ahead.cullView)
+            Prefetch(ahead.cullView);
+        if (ahead.object) {
+            PrefetchTransform(ahead.object->GetTransform());
+            if (!ahead.settled) {
+                Prefetch(ahead.animator);
+                Prefetch(ahead.object);
+                const auto* targets = static_cast<const Animator::Binding*>(ahead.poseTargets);
+                for (std::uint32_t k = 0; targets && k < ahead.poseCount; ++k) {
+                    if (targets[k].transform)
+                        PrefetchTransform(*targets[k].transform);
+                }
+            }
+        }
+    }
+}
+
+bool AnimatorSystem::AdvanceOne(std::size_t i, const Pass& pass, bool aside) {
+    Entry& e = _entries[i];
+    Animator* a = e.animator;
+    if (!a)
+        return true;
+    // Reading the figure's position (the culling test, which a settled entry makes only while its view
+    // is active) may bring its world pose up to date, which reads its parent's: on a worker only when that
+    // is up to date already, so no two threads compute it.
+    if (aside && (!e.settled || (e.cullView && e.cullView->ActiveInHierarchy())) &&
+        !PoseReadableAside(*e.object))
+        return false;
+    if (e.settled) {
+        // Settled implies active and enabled: disabling takes the clock back.
+        if (pass.viewsKnown && pass.world->PosedObjectsLost() == pass.lost && Coast(e, pass.now, pass.view))
+            return true;
+        a->TakeClockBack();
+    }
+    if (_entries[i].animator == a && a->IsActiveAndEnabled())
+        a->Advance(pass.now, pass.view);
+    return true;
+}
+
+void AnimatorSystem::AdvanceRun(std::size_t begin, std::size_t end, const Pass& pass) {
+    // Self-contained figures touch nothing but themselves, their own children and their own entries, and
+    // no event handler runs among them: their order does not matter, so the whole run, settled clocks
+    // and full advances alike, is shared out to the workers. One whose culling test would compute a
+    // parent's pose waits for this thread, in the run's order.
+    const std::size_t count = end - begin;
+    _deferred.assign(count, 0);
+    constexpr std::size_t kEntriesPerChunk = 256;
+    auto chunk = [&](std::size_t from, std::size_t to, int) {
+        for (std::size_t k = from; k < to; ++k) {
+            PrefetchAhead(begin + k, begin + to);
+            if (!AdvanceOne(begin + k, pass, true))
+                _deferred[k] = 1;
+        }
+    };
+    if (pass.jobs)
+        pass.jobs->ParallelFor(count, kEntriesPerChunk, chunk);
+    else
+        chunk(0, count, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (_deferred[k])
+            AdvanceOne(begin + k, pass, false);
+    }
+}
+
 void AnimatorSystem::Advance(World& world) {
-    const double now = world.GetTime().GameTime();
+    Pass pass;
+    pass.world = &world;
+    pass.now = world.GetTime().GameTime();
     // What the main camera sees decides which culled figures are posed; once for the whole pass.
     Frustum frustum;
     const Camera* camera = world.FindSystem<RenderScene>() ? Camera::Main(world) : nullptr;
     if (camera)
         frustum = camera->FrustumPlanes();
-    const Frustum* view = camera ? &frustum : nullptr;
-    JobSystem* jobs = world.FindSystem<JobSystem>();
-    const bool aside = jobs && jobs->ThreadCount() > 1;
+    pass.view = camera ? &frustum : nullptr;
+    pass.jobs = world.FindSystem<JobSystem>();
     // Settled entries may trust their culling views only while no posed object has been destroyed
     // since the last pass began.
-    const std::uint64_t lost = world.PosedObjectsLost();
-    const bool viewsKnown = lost == _lostKnown;
-    _lostKnown = lost;
-
-    // A run of self-contained figures goes to the workers; one that finds its parent's world pose out
-    // of date (so reading its own would compute the parent's on several threads) waits for this thread.
-    auto flush = [&] {
-        if (_run.empty())
-            return;
-        _deferred.assign(_run.size(), 0);
-        constexpr std::size_t kFiguresPerChunk = 128;
-        jobs->ParallelFor(_run.size(), kFiguresPerChunk, [&](std::size_t begin, std::size_t end, int) {
-            for (std::size_t k = begin; k < end; ++k) {
-                Animator* a = _run[k];
-                if (!a->IsActiveAndEnabled())
-                    continue;
-                if (a->CanAdvanceAside())
-                    a->Advance(now, view);
-                else
-                    _deferred[k] = 1;
-            }
-        });
-        for (std::size_t k = 0; k < _run.size(); ++k) {
-            if (_deferred[k])
-                _run[k]->Advance(now, view);
-        }
-        _run.clear();
-    };
+    pass.lost = world.PosedObjectsLost();
+    pass.viewsKnown = pass.lost == _lostKnown;
+    _lostKnown = pass.lost;
 
     // Animators created by event handlers during the pass are appended and start next frame; ones
     // destroyed during it leave a hole, closed afterwards. Entries are read by index: a handler that
-    // creates an animator may move them.
+    // creates an animator may move them. The others (with event handlers or on/off tracks) advance on
+    // this thread in creation order, with the runs of self-contained ones between them in their place.
     const std::size_t n = _entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kListLookAhead < n) {
-            const Entry& ahead = _entries[i + kListLookAhead];
-            if (!ahead.settled && ahead.poseTargets)
-                Prefetch(ahead.poseTargets);
-        }
-        if (i + kLookAhead < n) {
-            const Entry& ahead = _entries[i + kLookAhead];
-            if (ahead.cullView)
-                Prefetch(ahead.cullView);
-            if (ahead.object) {
-                PrefetchTransform(ahead.object->GetTransform());
-                if (!ahead.settled) {
-                    Prefetch(ahead.animator);
-                    Prefetch(ahead.object);
-                    const auto* targets = static_cast<const Animator::Binding*>(ahead.poseTargets);
-                    for (std::uint32_t k = 0; targets && k < ahead.poseCount; ++k) {
-                        if (targets[k].transform)
-                            PrefetchTransform(*targets[k].transform);
-                    }
-                }
-            }
-        }
-        Entry& e = _entries[i];
-        Animator* a = e.animator;
-        if (!a)
-            continue;
-        if (e.settled) {
-            // Settled implies active and enabled: disabling takes the clock back.
-            if (viewsKnown && world.PosedObjectsLost() == lost && Coast(e, now, view))
-                continue;
-            a->TakeClockBack();
-        }
-        if (aside && _entries[i].selfContained) {
-            _run.push_back(a);
+    for (std::size_t i = 0; i < n;) {
+        if (_entries[i].selfContained) {
+            std::size_t end = i + 1;
+            while (end < n && _entries[end].selfContained) ++end;
+            AdvanceRun(i, end, pass);
+            i = end;
             continue;
         }
-        flush();
-        if (_entries[i].animator == a && a->IsActiveAndEnabled())
-            a->Advance(now, view);
+        PrefetchAhead(i, n);
+        AdvanceOne(i, pass, false);
+        ++i;
     }
-    if (aside)
-        flush();
     if (_holes) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // Advances every enabled animator once a frame, in creation order, before the tweens. Runs of
-// self-contained figures (see Animator::IsSelfContained) between the others advance on the workers:
-// each touches only itself and its own children, so the result is the same as one after the other.
+// self-contained figures (see Animator::IsSelfContained) between the others, settled or not, go through
+// one pass on the workers: each touches only itself, its own children and its own entry, so the result
+// is the same as one after the other, for any number of threads.
 //
 // Every animator has an entry in one dense array. A settled animator's entry holds its clock, state
 // time and speed, the time its next event or exit is due, and what the culling test reads: the pass
@@ -16,6 +17,7 @@
 namespace platform {
 
 class Animator;
+class JobSystem;
 class SceneObject;
 class World;
 struct Frustum;
@@ -62,6 +64,22 @@ private:
     void Remove(Animator& animator);
     void SetSelfContained(Animator& animator, bool selfContained);
     Entry& EntryOf(const Animator& animator);
+    /// What every animator of one pass reads.
+    struct Pass {
+        World* world = nullptr;
+        double now = 0.0;
+        const Frustum* view = nullptr;
+        JobSystem* jobs = nullptr;
+        std::uint64_t lost = 0;
+        bool viewsKnown = false;
+    };
+    /// Asks for the memory the entries a few places after `i` (and before `end`) will read.
+    void PrefetchAhead(std::size_t i, std::size_t end) const;
+    /// Counts entry `i`'s clock on or advances its animator in full. `aside`: on a worker, which leaves
+    /// (returning false) a figure whose culling test would compute its parent's world pose.
+    bool AdvanceOne(std::size_t i, const Pass& pass, bool aside);
+    /// Entries [begin, end), all self-contained, on the workers.
+    void AdvanceRun(std::size_t begin, std::size_t end, const Pass& pass);
     /// Counts a settled entry's clock on to `now` when the animator stays unseen and nothing is due
     /// before then; false (and nothing changed) when it must advance in full.
     static bool Coast(Entry& e, double now, const Frustum* view);
@@ -72,9 +90,8 @@ private:
     /// World::PosedObjectsLost at the start of the last pass: once it moves, the culling views that
     /// settled entries point at may be gone, and each of them advances in full once.
     std::uint64_t _lostKnown = 0;
-    /// Scratch of the pass: a run of self-contained animators, and which of them must wait for the
-    /// game's thread after all.
-    std::vector<Animator*> _run;
+    /// Scratch of the pass: which entries of a run of self-contained animators must wait for the game's
+    /// thread after all.
     std::vector<unsigned char> _deferred;
 };
 

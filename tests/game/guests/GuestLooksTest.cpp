@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "GuestFixture.h"
+#include "game/guests/GuestTrails.h"
 #include "platform/services/Random.h"
 
 using namespace game;
@@ -173,13 +174,18 @@ TEST_F(Looks, TheTrailShowsOnlyBehindAGuestOutInTheParkWhileTheGameRunsFast) {
     EXPECT_TRUE(trail(walker));
     EXPECT_FALSE(trail(rider));
     EXPECT_FALSE(trail(onBus));
-    walker->OnOffTrail(false);  // set directly, decided again at the next late tick
+    walker->OnOffTrail(false);  // set directly, decided again at the frame's end
     EXPECT_FALSE(trail(walker));
     Frames(1);
     EXPECT_TRUE(trail(walker));
     world.GetTime().SetTimeScale(1.0f);
     Frames(1);
     EXPECT_FALSE(trail(walker));
+    // At normal speed a trail switched on by hand still goes at the frame's end, even the only one.
+    rider->OnOffTrail(true);
+    Frames(1);
+    EXPECT_FALSE(trail(rider));
+    EXPECT_EQ(world.GetSystem<game::GuestTrails>().Shown(), 0u);
 }
 
 TEST_F(Looks, TheAnimatorWrapperPassesParametersOnAndSwitchesTheAnimator) {
