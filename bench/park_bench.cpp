@@ -126,7 +126,8 @@ double Median(std::vector<double> values) {
 // The frames of a purchase against the crowd's own. A crowd of range(0) guests walks with every ride but
 // the last open; the median of 120 crowd frames is taken, then the last ride is bought (the debug key O,
 // the same BuyAttraction a paid purchase runs) and the purchase frame and the two after it are timed:
-// the change of the walkable surface starts in the purchase frame, is swapped in at the end of the next,
+// the change of the walkable surface is planned in the purchase frame and built from its end on, is
+// swapped in at the end of the next,
 // and guests whose paths cross it re-plan in the one after. excess_ms: the worst of the three less the
 // median, the hitch a player would see. range(1) = 1 paces the frames at 60 per second as the window
 // does; 0 plays them back to back (as the headless game does), so the swap may wait for the build.

@@ -75,8 +75,9 @@ void AmusementPark::CreateAttraction(int index, bool /*start*/) {
     _exit = platform::Ref<game::Exit>(attraction->Exit());
     attraction->Open(true);
     // The newly active attraction's obstacles take part in the walkable surface: its changed tiles are
-    // built away from the game thread from this frame's navigation step on and swapped in at the end of
-    // the next frame (requests of one frame make one change). Guests walk the old tiles until then.
+    // planned in this frame's navigation step, built away from the game thread from the end of this frame
+    // on and swapped in at the end of the next frame (requests of one frame make one change). Guests walk
+    // the old tiles until then.
     GetWorld().GetSystem<platform::NavWorld>().RequestRebuild();
 }
 

@@ -7,7 +7,7 @@ namespace platform {
 
 void NavSurfaceSwap::Advance(World& world) {
     if (NavWorld* nav = world.FindSystem<NavWorld>()) {
-        nav->SwapIfDue(world);
+        nav->EndOfFrame(world);
     }
 }
 

@@ -47,8 +47,16 @@ void NavWorld::StartRebuild(World& world) {
     NavGeometry geometry;
     GatherGeometry(geometry);
     _pending = _surface.PlanRebuild(std::move(geometry));
+    _pendingStarted = false;
     _swapFrame = world.GetTime().FrameCount() + 1;
-    _builder.Start(*_pending);
+}
+
+void NavWorld::EndOfFrame(World& world) {
+    SwapIfDue(world);
+    if (_pending != nullptr && !_pendingStarted) {
+        _builder.Start(*_pending);
+        _pendingStarted = true;
+    }
 }
 
 void NavWorld::SwapIfDue(World& world) {
@@ -57,6 +65,10 @@ void NavWorld::SwapIfDue(World& world) {
     }
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
+    if (!_pendingStarted) {
+        _builder.Start(*_pending);  // not reached in a frame: planned changes start at the frame's end
+        _pendingStarted = true;
+    }
     _builder.Wait();
     const auto t1 = Clock::now();
     const int tiles = _surface.Apply(*_pending);
@@ -79,8 +91,11 @@ void NavWorld::SwapIfDue(World& world) {
 
 void NavWorld::DropPending() {
     if (_pending != nullptr) {
-        _builder.Wait();
+        if (_pendingStarted) {
+            _builder.Wait();
+        }
         _pending.reset();
+        _pendingStarted = false;
     }
 }
 

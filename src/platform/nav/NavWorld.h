@@ -35,22 +35,25 @@ public:
     NavAgents& Agents() { return _agents; }
 
     /// Brings the surface up to the active ground and obstacles. Several requests before the frame's
-    /// navigation step make one change. The changed tiles are built on a thread of their own from
-    /// that step on, and swapped in at the end of the next frame (waiting there for the build if it
-    /// is not done), so the frames a change takes are fixed by the game and not by how fast the build
-    /// ran; agents walk the old tiles until then and re-plan the paths that cross changed tiles after
-    /// it. A request made while a change is on its way starts once that one is swapped in. Where there
-    /// is nothing to walk on yet, or the ground itself came or went (a new scene or level), the surface
-    /// is built at once in the navigation step, as nothing could walk the old one meanwhile.
+    /// navigation step make one change, planned in that step (its geometry taken as it stands). The
+    /// changed tiles are built on a thread of their own from the end of that frame on, so the build
+    /// runs while the game waits for the next frame rather than beside the rest of this one, and are
+    /// swapped in at the end of the next frame (waiting there for the build if it is not done), so the
+    /// frames a change takes are fixed by the game and not by how fast the build ran; agents walk the old
+    /// tiles until then and re-plan the paths that cross changed tiles after it. A request made while a
+    /// change is on its way starts once that one is swapped in. Where there is nothing to walk on yet, or the
+    /// ground itself came or went (a new scene or level), the surface is built at once in the navigation
+    /// step, as nothing could walk the old one meanwhile.
     void RequestRebuild() { _rebuildRequested = true; }
     /// Rebuilds now on the caller's thread, redoing only the tiles whose ground or obstacles changed
     /// (a change on its way is dropped: this one covers it). Returns the tiles redone.
     int RebuildNow();
     /// A change started and not yet swapped in.
     bool IsRebuildPending() const { return _pending != nullptr; }
-    /// Swaps the pending change in if it is due (this is the frame after the one it started in).
-    /// Called at the end of the frame (NavSurfaceSwap).
-    void SwapIfDue(World& world);
+    /// At the end of the frame (NavSurfaceSwap): swaps the pending change in if it is due (this is the
+    /// frame after the one it was planned in), then hands a change planned in this frame to the build
+    /// thread.
+    void EndOfFrame(World& world);
     /// What the latest swap cost the game thread. [Units: ms]
     struct SwapReport {
         std::uint64_t Frame = 0;
@@ -88,6 +91,7 @@ public:
 
 private:
     void StartRebuild(World& world);
+    void SwapIfDue(World& world);
     /// Waits for a change on its way and forgets it.
     void DropPending();
 
@@ -103,6 +107,8 @@ private:
     /// A ground was added or removed since the latest build.
     bool _groundsChanged = false;
     std::unique_ptr<NavSurfaceBuild> _pending;
+    /// _pending has been handed to the build thread.
+    bool _pendingStarted = false;
     /// The frame at whose end _pending is swapped in.
     std::uint64_t _swapFrame = 0;
     SwapReport _lastSwap;
