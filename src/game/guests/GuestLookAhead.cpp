@@ -44,6 +44,9 @@ constexpr std::size_t GuestsPerChunk = 64;
 /// How far ahead the copy asks for a guest's path; for its parts twice and the guest itself three times
 /// as far.
 constexpr std::size_t CopyLookAhead = 4;
+/// How far ahead the pass asks for the table entry of the body a guest met last; that guest's row half
+/// as far.
+constexpr std::size_t BlockerLookAhead = 8;
 /// How far ahead a guest's tick asks for the answers of the guests after it.
 constexpr std::size_t AnswerLookAhead = 8;
 
@@ -166,7 +169,7 @@ struct Looker {
     bool LastStillMeets(const Rays& rays, int ray, std::int32_t last) const {
         const float length = me.rayDistance;
         if (ray < FirstWayRay)
-            return colliders.RayHits(out.lastBlocker, me.from, me.directions[ray], length, me.layer,
+            return colliders.RayHits(out.lastBlocker, me.from, me.Direction(ray), length, me.layer,
                                      QueueRayStartInside);
         if (ray < FrontRay)
             return rays.turning &&
@@ -212,7 +215,7 @@ struct Looker {
         const int first = out.lastHitRay < FirstWayRay ? out.lastHitRay : 0;
         for (int i = 0; i < 3; ++i) {
             const int ray = (first + i) % 3;
-            if (Meets(me.from, me.directions[ray], length, QueueRayStartInside, blocker, distance)) {
+            if (Meets(me.from, me.Direction(ray), length, QueueRayStartInside, blocker, distance)) {
                 out.lastHitRay = static_cast<std::int8_t>(ray);
                 return true;
             }
@@ -352,6 +355,7 @@ Guest* GuestLookAhead::GuestOfBody(platform::ColliderId id) const {
 }
 
 void GuestLookAhead::PrefetchGuest(const Guest& guest) {
+    platform::Prefetch(&guest);  // its object, for the transform
     platform::Prefetch(&guest._rayDistance);
     platform::Prefetch(&guest._isActive);
     platform::Prefetch(&guest._queue);
@@ -362,8 +366,10 @@ void GuestLookAhead::PrefetchParts(const Guest& guest) {
     const platform::Transform& transform = guest.GetTransform();
     platform::Prefetch(&transform);
     platform::Prefetch(reinterpret_cast<const char*>(&transform) + 64);
-    if (guest._own.rayPoint)
+    if (guest._own.rayPoint) {
         platform::Prefetch(guest._own.rayPoint);
+        platform::Prefetch(reinterpret_cast<const char*>(guest._own.rayPoint) + 64);
+    }
     if (guest._own.agent)
         platform::Prefetch(guest._own.agent);
 }
@@ -417,10 +423,7 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
             guest._own.rayPointIsChild ? rayPoint->PoseUnder(body) : rayPoint->WorldPose();
         row.from = origin[3];
         row.forward = glm::normalize(origin[2]);
-        const glm::vec3 halfRight = 0.5f * glm::normalize(body[0]);
-        row.directions[0] = row.forward - halfRight;
-        row.directions[1] = row.forward;
-        row.directions[2] = row.forward + halfRight;
+        row.halfRight = 0.5f * glm::normalize(body[0]);
     }
     row.hasCorner = false;
     row.atDestination = false;
@@ -538,7 +541,15 @@ void GuestLookAhead::Advance(platform::World& world) {
     std::atomic<std::size_t> lookedAt{0};
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         std::size_t looked = 0;
+        // A look first asks which guest the body met last is, then reads that guest's row, most often
+        // one another worker wrote: both are asked for a few guests ahead.
+        for (std::size_t i = begin; i < std::min(end, begin + BlockerLookAhead); ++i)
+            PrefetchBodyEntry(_rows[i]);
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + BlockerLookAhead < end)
+                PrefetchBodyEntry(_rows[i + BlockerLookAhead]);
+            if (i + BlockerLookAhead / 2 < end)
+                PrefetchBlockerRow(_rows[i + BlockerLookAhead / 2]);
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
             if (!Wanted(row)) {
@@ -559,6 +570,19 @@ void GuestLookAhead::Advance(platform::World& world) {
         lookedAt.fetch_add(looked, std::memory_order_relaxed);
     });
     _lookedAt = lookedAt.load();
+}
+
+void GuestLookAhead::PrefetchBodyEntry(const Row& row) const {
+    if (row.lastBlocker.IsValid() && row.lastBlocker.Index < _guestOfCollider.size())
+        platform::Prefetch(&_guestOfCollider[row.lastBlocker.Index]);
+}
+
+void GuestLookAhead::PrefetchBlockerRow(const Row& row) const {
+    if (!row.lastBlocker.IsValid() || row.lastBlocker.Index >= _guestOfCollider.size())
+        return;
+    const std::uint64_t slot = _guestOfCollider[row.lastBlocker.Index] & 0xffffffffu;
+    if (slot < _rowCount)
+        platform::Prefetch(&_rows[slot]);
 }
 
 bool GuestLookAhead::NoteBody(std::size_t slot, bool grow) {

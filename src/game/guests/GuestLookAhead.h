@@ -46,28 +46,8 @@ public:
     using Passing = std::array<std::int32_t, PassingCapacity>;
 
     /// What the look-ahead reads of one guest, as of the frame's start.
-    struct Row {
-        // Read of the guest itself.
-        /// Origin of the queue rays and their three directions (left, straight on, right). [Units: m, world]
-        glm::vec3 from{0.0f};
-        float rayDistance = 0.0f;
-        glm::vec3 directions[3] = {glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
-        /// The rays' forward direction (unit length).
-        glm::vec3 forward{0.0f};
-        /// The next corner of the guest's path, while its agent has one (hasCorner).
-        glm::vec3 corner{0.0f};
-        platform::LayerMask layer = 0;
-        platform::ColliderId lastBlocker;
-        /// How long guests bound elsewhere have held it. [Units: s of game time]
-        float heldByElsewhereFor = 0.0f;
-        std::int8_t lastHitRay = 0;
-        std::int8_t nextPassing = 0;
-        bool hasCorner = false;
-        /// Its agent is on and it stands at the agent's destination.
-        bool atDestination = false;
-        /// Casts queue rays at all (has a ray point and a ray length).
-        bool casts = false;
-        // Read of it by the others too.
+    struct alignas(64) Row {
+        // Read of it by the others too: first, so another guest's look reads one line of it.
         bool active = false;
         bool goToExit = false;
         bool canOff = false;
@@ -81,7 +61,36 @@ public:
         /// Its own body. [Units: m, world]
         platform::ColliderId collider;
         glm::vec3 position{0.0f};
+        // Read of the guest itself.
+        /// Origin of the queue rays. [Units: m, world]
+        glm::vec3 from{0.0f};
+        float rayDistance = 0.0f;
+        /// The rays' forward direction (unit length), and half the guest's right vector: the three rays
+        /// look left, straight on and right (Direction).
+        glm::vec3 forward{0.0f};
+        glm::vec3 halfRight{0.0f};
+        /// The next corner of the guest's path, while its agent has one (hasCorner).
+        glm::vec3 corner{0.0f};
+        platform::LayerMask layer = 0;
+        platform::ColliderId lastBlocker;
+        /// How long guests bound elsewhere have held it. [Units: s of game time]
+        float heldByElsewhereFor = 0.0f;
+        std::int8_t lastHitRay = 0;
+        std::int8_t nextPassing = 0;
+        bool hasCorner = false;
+        /// Its agent is on and it stands at the agent's destination.
+        bool atDestination = false;
+        /// Casts queue rays at all (has a ray point and a ray length).
+        bool casts = false;
+
+        /// Queue ray `ray`: 0 left, 1 straight on, 2 right (forward ± half the right vector, about 26.6°
+        /// either side).
+        glm::vec3 Direction(int ray) const {
+            return ray == 0 ? forward - halfRight : ray == 1 ? forward : forward + halfRight;
+        }
     };
+    static_assert(sizeof(Row) == 128, "two lines a guest");
+    static_assert(offsetof(Row, position) + sizeof(glm::vec3) <= 64, "what others read, in one line");
 
     /// One guest's answer, in one cache line: the guest's tick reads it on the game thread, after a
     /// worker wrote it, and reads nothing else of the pass.
@@ -193,6 +202,9 @@ private:
     static constexpr std::uint8_t StaleRow = 1;
     static constexpr std::uint8_t NoBodyEntry = 2;
     std::vector<std::uint8_t> _staleMarks;
+    /// Asks for the entry of the body `row`'s guest met last, and (once that is in) for its guest's row.
+    void PrefetchBodyEntry(const Row& row) const;
+    void PrefetchBlockerRow(const Row& row) const;
     /// Enters the body of the row in `slot` in _guestOfCollider, growing the table with `grow` (game
     /// thread only); without, whether it had room.
     bool NoteBody(std::size_t slot, bool grow);
