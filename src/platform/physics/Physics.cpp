@@ -2,6 +2,8 @@
 
 #include "platform/core/Prefetch.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -35,22 +37,48 @@ Collider* Physics::ColliderOf(ColliderId id) const {
     return _ownerOfSlot[id.Index];
 }
 
-void Physics::SyncTransforms() {
-    // The objects lie wherever they were made: ask for the ones a few places on (their layer at the
-    // start, the pose version near the transform's end) while this one is looked at.
-    constexpr std::size_t kLookAhead = 12;
-    const std::size_t n = _enabled.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kLookAhead < n) {
+namespace {
+// The objects lie wherever they were made: the look asks for the ones a few places on (their layer at the
+// start, the pose version near the transform's end) while this one is looked at.
+constexpr std::size_t kLookAhead = 12;
+}  // namespace
+
+template <class Changed>
+void Physics::LookForChanges(std::size_t begin, std::size_t end, Changed&& changed) const {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i + kLookAhead < end) {
             const SceneObject* ahead = _enabled[i + kLookAhead].object;
             Prefetch(ahead);
             Prefetch(reinterpret_cast<const char*>(&ahead->GetTransform()) + sizeof(Transform) - 1);
         }
         const Listed& listed = _enabled[i];
-        if (listed.object->GetTransform().PoseVersion() == listed.version &&
-            listed.object->Layer() == listed.layer)
-            continue;
-        listed.collider->SyncPose();
+        if (listed.object->GetTransform().PoseVersion() != listed.version ||
+            listed.object->Layer() != listed.layer)
+            changed(i);
+    }
+}
+
+void Physics::SyncTransforms() {
+    LookForChanges(0, _enabled.size(), [this](std::size_t i) { _enabled[i].collider->SyncPose(); });
+}
+
+void Physics::Advance(World& world) {
+    JobSystem* jobs = world.FindSystem<JobSystem>();
+    if (!jobs || jobs->ThreadCount() == 1) {
+        SyncTransforms();
+        return;
+    }
+    // Looking reads poses and layers and writes only this frame's flags; the syncs, which move colliders
+    // in the grid, follow on this thread in the list's order, as SyncTransforms makes them.
+    const std::size_t n = _enabled.size();
+    _changed.assign(n, 0);
+    constexpr std::size_t kCollidersPerChunk = 512;
+    jobs->ParallelFor(n, kCollidersPerChunk, [this](std::size_t begin, std::size_t end, int) {
+        LookForChanges(begin, end, [this](std::size_t i) { _changed[i] = 1; });
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_changed[i])
+            _enabled[i].collider->SyncPose();
     }
 }
 

@@ -62,7 +62,9 @@ public:
     /// whose object has not moved (nor been moved by a parent) and kept its layer costs next to
     /// nothing.
     void SyncTransforms();
-    void Advance(World&) override { SyncTransforms(); }
+    /// SyncTransforms with the look at every collider shared out to the world's workers; the changed
+    /// ones are then synced on this thread in the list's order.
+    void Advance(World& world) override;
 
     /// The colliders themselves, for static solids that need no scene object and for tests.
     PhysicsWorld& Colliders() { return _colliders; }
@@ -89,9 +91,15 @@ private:
         std::uint16_t version = 0;
         int layer = 0;
     };
+    /// Calls `changed(i)` for each listed collider in [begin, end), in order, whose object's pose version
+    /// or layer is not the one it was synced at.
+    template <class Changed>
+    void LookForChanges(std::size_t begin, std::size_t end, Changed&& changed) const;
     /// Keeps a listed collider's copy of what it was synced at.
     void NoteSynced(const Collider& collider);
     std::vector<Listed> _enabled;
+    /// Scratch of the frame's sync: which listed colliders' objects changed.
+    std::vector<unsigned char> _changed;
     /// The component of each collider slot (nullptr for direct colliders).
     std::vector<Collider*> _ownerOfSlot;
 };

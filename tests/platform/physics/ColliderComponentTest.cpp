@@ -1,12 +1,14 @@
 // Collider components in a world: they follow their objects and leave the ray casts with them.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
@@ -203,8 +205,13 @@ TEST_F(ColliderComponentTest, LeavesTheCastsWhileDisabledOrItsObjectInactive) {
 
 // The per-frame sync walks a list of the enabled colliders that one leaving reorders (the last takes its
 // place); each collider must still follow its own object, whichever place it holds and however often it
-// left and came back, moved or not in between.
-TEST_F(ColliderComponentTest, EveryEnabledColliderFollowsItsObjectAfterOthersLeaveAndComeBack) {
+// left and came back, moved or not in between. With several threads the look at the list is shared out
+// (a crowd standing far off makes it long enough to split).
+class ColliderListTest : public ColliderComponentTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ColliderListTest, EveryEnabledColliderFollowsItsObjectAfterOthersLeaveAndComeBack) {
+    _world.GetSystem<JobSystem>().SetThreadCount(GetParam());
+    for (int i = 0; i < 3000; ++i) MakeGuest("bystander", {static_cast<float>(i % 60), 0, 100.0f + i / 60});
     std::vector<SceneObject*> guests;
     for (int i = 0; i < 5; ++i) guests.push_back(&MakeGuest("guest", {4.0f * i, 0, 0}));
     auto collider = [&](int i) { return guests[static_cast<std::size_t>(i)]->GetComponent<Collider>(); };
@@ -216,7 +223,7 @@ TEST_F(ColliderComponentTest, EveryEnabledColliderFollowsItsObjectAfterOthersLea
     guests[3]->GetTransform().SetPosition({12, 0, 8});
     guests[4]->GetTransform().SetPosition({16, 0, 8});
     _world.Step(Frame);
-    EXPECT_EQ(GetPhysics().EnabledComponentCount(), 3u);
+    EXPECT_EQ(GetPhysics().EnabledComponentCount(), 3003u);
     EXPECT_EQ(HitFromAbove(8, 0), collider(2));
     for (int i = 3; i < 5; ++i) {
         EXPECT_EQ(HitFromAbove(4.0f * i, 8), collider(i)) << "guest " << i;
@@ -241,6 +248,8 @@ TEST_F(ColliderComponentTest, EveryEnabledColliderFollowsItsObjectAfterOthersLea
     _world.Step(Frame);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(HitFromAbove(4.0f * i, 16), collider(i)) << "guest " << i;
 }
+INSTANTIATE_TEST_SUITE_P(Threads, ColliderListTest, testing::Values(1, 4),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 TEST_F(ColliderComponentTest, DestroyedObjectsLeaveTheCasts) {
     SceneObject& first = MakeGuest("first", {0, 0, 0});
