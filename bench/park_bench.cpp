@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -95,12 +96,21 @@ int RideCount() {
 
 /// Plays one frame; with `paced`, then waits out the rest of the frame's 1/60 s as the window does
 /// (vsync), so work left on other threads has the time between frames a player's machine gives it.
-/// Returns the frame's own time on the game's thread. [Units: ms]
-double TimedFrame(app::GameSession& session, bool paced) {
+/// Returns the frame's own time on the game's thread; `cpuMs`, if given, receives the CPU time the game's
+/// thread spent in it, which a loaded machine's preemption does not inflate. [Units: ms]
+double TimedFrame(app::GameSession& session, bool paced, double* cpuMs = nullptr) {
     using Clock = std::chrono::steady_clock;
+    auto threadCpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    };
+    const double c0 = threadCpuMs();
     const auto t0 = Clock::now();
     session.Frame(1.0 / 60.0);
     const auto t1 = Clock::now();
+    if (cpuMs != nullptr)
+        *cpuMs = threadCpuMs() - c0;
     if (paced)
         std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -122,14 +132,19 @@ double Median(std::vector<double> values) {
 // does; 0 plays them back to back (as the headless game does), so the swap may wait for the build.
 // range(2): threads of the crowd's pure work; range(3): threads the surface's tiles are built on. Each
 // iteration is a fresh park; counters are medians over the iterations (the time shown is the worst frame's).
+// excess_cpu_ms: the same with the game thread's CPU time in place of the clock's (with one thread, what
+// the purchase adds to the work; with several, the game thread's waits for its workers are spin time).
 // crowd_excess_ms: the same measure over ordinary frames (the worst of each three of the 120 crowd frames
-// less their median), the part of excess_ms that the crowd's own frame-to-frame swing gives.
+// less their median), the part of excess_ms that the crowd's own frame-to-frame swing gives; its _worst
+// (and _cpu_worst) the largest such over every three ordinary frames of every iteration.
 void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
     const int threads = static_cast<int>(state.range(2));
     const int buildThreads = static_cast<int>(state.range(3));
     const int rides = RideCount();
+    std::vector<double> crowdCpu, excessCpu;
+    double crowdExcessWorst = 0.0, crowdExcessCpuWorst = 0.0;
     std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
@@ -137,16 +152,24 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         park.StartGame();
         park.SpreadCrowd();
         park.Play(600);
-        std::vector<double> frames;
-        for (int i = 0; i < 120; ++i) frames.push_back(TimedFrame(*park.session, paced));
+        std::vector<double> frames, frameCpu;
+        for (int i = 0; i < 120; ++i) {
+            double cpu = 0.0;
+            frames.push_back(TimedFrame(*park.session, paced, &cpu));
+            frameCpu.push_back(cpu);
+        }
         const double median = Median(frames);
-        std::vector<double> ordinary;
-        for (std::size_t i = 0; i + 3 <= frames.size(); i += 3)
+        const double medianCpu = Median(frameCpu);
+        std::vector<double> ordinary, ordinaryCpu;
+        for (std::size_t i = 0; i + 3 <= frames.size(); i += 3) {
             ordinary.push_back(std::max({frames[i], frames[i + 1], frames[i + 2]}) - median);
+            ordinaryCpu.push_back(std::max({frameCpu[i], frameCpu[i + 1], frameCpu[i + 2]}) - medianCpu);
+        }
         park.session->World().GetInput().PressKey(platform::Key::O);
-        const double p = TimedFrame(*park.session, paced);
-        const double n = TimedFrame(*park.session, paced);
-        const double a = TimedFrame(*park.session, paced);
+        double pCpu = 0.0, nCpu = 0.0, aCpu = 0.0;
+        const double p = TimedFrame(*park.session, paced, &pCpu);
+        const double n = TimedFrame(*park.session, paced, &nCpu);
+        const double a = TimedFrame(*park.session, paced, &aCpu);
         const auto& swap = park.session->World().GetSystem<platform::NavWorld>().LastSwap();
         if (game::AmusementPark::Instance->OpenAttractionIndex() != rides - 1 || swap.Tiles == 0) {
             state.SkipWithError("the purchase did not open the last ride or change the surface");
@@ -156,10 +179,15 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         state.SetIterationTime(worst / 1e3);
         crowd.push_back(median);
         crowdExcess.push_back(Median(ordinary));
+        crowdExcessWorst = std::max(crowdExcessWorst, *std::max_element(ordinary.begin(), ordinary.end()));
+        crowdExcessCpuWorst =
+            std::max(crowdExcessCpuWorst, *std::max_element(ordinaryCpu.begin(), ordinaryCpu.end()));
         purchase.push_back(p);
         next.push_back(n);
         after.push_back(a);
         excess.push_back(worst - median);
+        crowdCpu.push_back(medianCpu);
+        excessCpu.push_back(std::max({pCpu, nCpu, aCpu}) - medianCpu);
         wait.push_back(swap.WaitMs);
         apply.push_back(swap.ApplyMs);
         snap.push_back(swap.SnapMs);
@@ -168,11 +196,16 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     }
     state.counters["crowd_ms"] = Median(crowd);
     state.counters["crowd_excess_ms"] = Median(crowdExcess);
+    state.counters["crowd_excess_worst_ms"] = crowdExcessWorst;
+    state.counters["crowd_excess_cpu_worst_ms"] = crowdExcessCpuWorst;
     state.counters["purchase_ms"] = Median(purchase);
     state.counters["next_ms"] = Median(next);
     state.counters["after_ms"] = Median(after);
     state.counters["excess_ms"] = Median(excess);
     state.counters["excess_worst_ms"] = *std::max_element(excess.begin(), excess.end());
+    state.counters["crowd_cpu_ms"] = Median(crowdCpu);
+    state.counters["excess_cpu_ms"] = Median(excessCpu);
+    state.counters["excess_cpu_worst_ms"] = *std::max_element(excessCpu.begin(), excessCpu.end());
     state.counters["swap_wait_ms"] = Median(wait);
     state.counters["swap_apply_ms"] = Median(apply);
     state.counters["swap_snap_ms"] = Median(snap);
@@ -185,6 +218,7 @@ BENCHMARK(BM_PurchaseFrameInCrowd)
     ->Args({5000, 1, 1, 4})
     ->Args({1000, 0, 1, 4})
     ->Args({5000, 0, 1, 4})
+    ->Args({1000, 1, 4, 4})
     ->Args({5000, 1, 4, 4})
     ->Args({5000, 0, 4, 4})
     // The build's tiles one after another on its thread, for comparison.

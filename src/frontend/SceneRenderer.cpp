@@ -44,9 +44,11 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aCap;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iParams;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform int uCapsule;
 #ifdef FAST
@@ -78,11 +80,12 @@ void main() {
         p.y = p.y * k + aCap * (0.5 - 0.5 * k);
         n.y = n.y / k;
     }
-    mat3 m = mat3(iModel);
+    mat3 m = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
     // For a model made of rotation and scale the inverse transpose is m scaled by 1 / scale^2.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 normal = m * (n / max(s2, vec3(1e-12)));
-    vec4 world = iModel * vec4(p, 1.0);
+    vec4 local = vec4(p, 1.0);
+    vec4 world = vec4(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local), 1.0);
     gl_Position = uViewProjection * world;
 #ifdef FAST
     vec3 base = iColor.rgb;
@@ -244,7 +247,7 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
-            for (GLuint a = 3; a <= 8; ++a) {
+            for (GLuint a = 3; a <= 7; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -365,7 +368,10 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         }
         const int shape = static_cast<int>(r->Kind()) * LevelCount + level;
         const int batch = shape * platform::Material::FlagCombinations + m.FlagBits();
-        const Instance instance{model, glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
+        const Instance instance{{glm::vec4(model[0][0], model[1][0], model[2][0], model[3][0]),
+                                 glm::vec4(model[0][1], model[1][1], model[2][1], model[3][1]),
+                                 glm::vec4(model[0][2], model[1][2], model[2][2], model[3][2])},
+                                glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
                                 glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)};
         ++_stats.Instances;
         _stats.Triangles += _meshes[shape].IndexCount / 3;
@@ -385,10 +391,11 @@ void SceneRenderer::Prepare(const platform::RenderScene& scene, const platform::
     Gather(scene, camera, light, upper, splitNdc);
     Order();
     if (upper)
-        upper->Order();
+        upper->_ordered = false;
 }
 
 void SceneRenderer::Order() {
+    _ordered = true;
     // One upload for every batch; each draw points its instance attributes at its own range.
     _upload.clear();
     for (int b = 0; b < BatchCount; ++b) {
@@ -403,6 +410,8 @@ void SceneRenderer::Order() {
 }
 
 void SceneRenderer::Draw(const SceneLighting& light) {
+    if (!_ordered)
+        Order();
     const std::array<std::size_t, BatchCount>& first = _first;
     const glm::mat4& viewProjection = _viewProjection;
     _instances.Fill(_upload.data(), _upload.size() * sizeof(Instance));
@@ -487,14 +496,14 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
     glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     const std::size_t base = first * sizeof(Instance);
-    for (GLuint c = 0; c < 4; ++c) {
+    for (GLuint r = 0; r < 3; ++r) {
         glVertexAttribPointer(
-            3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<void*>(base + offsetof(Instance, Model) + c * sizeof(glm::vec4)));
+            3 + r, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(Instance, Rows) + r * sizeof(glm::vec4)));
     }
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, Color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, Params)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(count));
