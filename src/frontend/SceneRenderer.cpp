@@ -65,6 +65,20 @@ uniform vec3 uSky;
 out vec3 vWorld;
 #endif
 out vec4 vColor;
+// Light encoded for the screen, c^(1/2.2), from three square roots: a software renderer's pow is a
+// long polynomial per vertex, which cost its thread two milliseconds a frame with a crowd in view. A
+// fit over 0..1 within 0.23 of a step of 8-bit colour. Light above 1 (a highlight, an emissive bulb) is
+// encoded as a quarter of it times 4^(1/2.2), up to 4: the screen clamps what lies above 1, but between
+// vertices it is blended before the clamp.
+vec3 Encode(vec3 c) {
+    vec3 over = step(1.0, c);
+    c = clamp(mix(c, c * 0.25, over), 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 encoded = -0.054236069 * c + 0.945601737 * s1 + 0.127884637 * s2 - 0.020127914 * s3;
+    return encoded * mix(vec3(1.0), vec3(1.877862), over);
+}
 #else
 out vec3 vWorld;
 out vec3 vNormal;
@@ -104,7 +118,7 @@ void main() {
 #else
     vWorld = world.xyz;
 #endif
-    vColor = vec4(pow(c, vec3(1.0 / 2.2)), iColor.a);
+    vColor = vec4(Encode(c), iColor.a);
 #else
     vWorld = world.xyz;
     vNormal = normal;

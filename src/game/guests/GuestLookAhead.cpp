@@ -194,7 +194,13 @@ struct Looker {
         // Whether any ray hits is all that counts, so the body met last is tried first (a held guest's
         // blocker is usually still there): by the ray that met it, then the three straight on.
         if (out.lastBlocker.IsValid()) {
-            const std::int32_t last = GuestOf(out.lastBlocker);
+            // Most often the body is the guest that held it last frame, whose row says so at once; else
+            // the table tells (a body is one row's, so both give the same guest).
+            const std::int32_t last =
+                me.blocker >= 0 && static_cast<std::size_t>(me.blocker) < rowCount &&
+                        rows[static_cast<std::size_t>(me.blocker)].collider == out.lastBlocker
+                    ? me.blocker
+                    : GuestOf(out.lastBlocker);
             if (!IsPassing(last)) {
                 const int lastRay = out.lastHitRay;
                 if (LastStillMeets(rays, lastRay, last)) {
