@@ -44,9 +44,11 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aCap;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iParams;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform int uCapsule;
 #ifdef FAST
@@ -63,6 +65,20 @@ uniform vec3 uSky;
 out vec3 vWorld;
 #endif
 out vec4 vColor;
+// Light encoded for the screen, c^(1/2.2), from three square roots: a software renderer's pow is a
+// long polynomial per vertex, which cost its thread two milliseconds a frame with a crowd in view. A
+// fit over 0..1 within 0.23 of a step of 8-bit colour. Light above 1 (a highlight, an emissive bulb) is
+// encoded as a quarter of it times 4^(1/2.2), up to 4: the screen clamps what lies above 1, but between
+// vertices it is blended before the clamp.
+vec3 Encode(vec3 c) {
+    vec3 over = step(1.0, c);
+    c = clamp(mix(c, c * 0.25, over), 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 encoded = -0.054236069 * c + 0.945601737 * s1 + 0.127884637 * s2 - 0.020127914 * s3;
+    return encoded * mix(vec3(1.0), vec3(1.877862), over);
+}
 #else
 out vec3 vWorld;
 out vec3 vNormal;
@@ -78,11 +94,12 @@ void main() {
         p.y = p.y * k + aCap * (0.5 - 0.5 * k);
         n.y = n.y / k;
     }
-    mat3 m = mat3(iModel);
+    mat3 m = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
     // For a model made of rotation and scale the inverse transpose is m scaled by 1 / scale^2.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 normal = m * (n / max(s2, vec3(1e-12)));
-    vec4 world = iModel * vec4(p, 1.0);
+    vec4 local = vec4(p, 1.0);
+    vec4 world = vec4(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local), 1.0);
     gl_Position = uViewProjection * world;
 #ifdef FAST
     vec3 base = iColor.rgb;
@@ -101,7 +118,7 @@ void main() {
 #else
     vWorld = world.xyz;
 #endif
-    vColor = vec4(pow(c, vec3(1.0 / 2.2)), iColor.a);
+    vColor = vec4(Encode(c), iColor.a);
 #else
     vWorld = world.xyz;
     vNormal = normal;
@@ -244,7 +261,7 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
-            for (GLuint a = 3; a <= 8; ++a) {
+            for (GLuint a = 3; a <= 7; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -365,7 +382,10 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         }
         const int shape = static_cast<int>(r->Kind()) * LevelCount + level;
         const int batch = shape * platform::Material::FlagCombinations + m.FlagBits();
-        const Instance instance{model, glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
+        const Instance instance{{glm::vec4(model[0][0], model[1][0], model[2][0], model[3][0]),
+                                 glm::vec4(model[0][1], model[1][1], model[2][1], model[3][1]),
+                                 glm::vec4(model[0][2], model[1][2], model[2][2], model[3][2])},
+                                glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
                                 glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)};
         ++_stats.Instances;
         _stats.Triangles += _meshes[shape].IndexCount / 3;
@@ -385,10 +405,11 @@ void SceneRenderer::Prepare(const platform::RenderScene& scene, const platform::
     Gather(scene, camera, light, upper, splitNdc);
     Order();
     if (upper)
-        upper->Order();
+        upper->_ordered = false;
 }
 
 void SceneRenderer::Order() {
+    _ordered = true;
     // One upload for every batch; each draw points its instance attributes at its own range.
     _upload.clear();
     for (int b = 0; b < BatchCount; ++b) {
@@ -403,6 +424,8 @@ void SceneRenderer::Order() {
 }
 
 void SceneRenderer::Draw(const SceneLighting& light) {
+    if (!_ordered)
+        Order();
     const std::array<std::size_t, BatchCount>& first = _first;
     const glm::mat4& viewProjection = _viewProjection;
     _instances.Fill(_upload.data(), _upload.size() * sizeof(Instance));
@@ -487,14 +510,14 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
     glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     const std::size_t base = first * sizeof(Instance);
-    for (GLuint c = 0; c < 4; ++c) {
+    for (GLuint r = 0; r < 3; ++r) {
         glVertexAttribPointer(
-            3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<void*>(base + offsetof(Instance, Model) + c * sizeof(glm::vec4)));
+            3 + r, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(Instance, Rows) + r * sizeof(glm::vec4)));
     }
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, Color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, Params)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(count));

@@ -74,7 +74,8 @@ private:
     }
 
     struct Instance {
-        glm::mat4 Model;
+        /// The model matrix's first three rows (the fourth is 0 0 0 1): world = Rows . (position, 1).
+        std::array<glm::vec4, 3> Rows;
         /// Linear light and opacity.
         glm::vec4 Color;
         /// x: emission strength, y: capsule diameter over height, z: view depth (for sorting).
@@ -101,7 +102,8 @@ private:
 
     void Gather(const platform::RenderScene& scene, const platform::Camera& camera,
                 const SceneLighting& light, SceneRenderer* upper, float splitNdc);
-    /// Lays the batches out for upload, transparent ones far to near.
+    /// Lays the batches out for upload, transparent ones far to near. For the renderer of the upper
+    /// rows Draw does it, on the thread that draws them.
     void Order();
     void DrawBatch(int batch, std::size_t first, std::size_t count);
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
@@ -123,6 +125,7 @@ private:
     };
     std::array<LinearColor, 64> _linear{};
     bool _fast = false;
+    bool _ordered = false;
     glm::mat4 _viewProjection{1.0f};
     glm::vec3 _eye{0.0f};
     SceneDrawStats _stats;

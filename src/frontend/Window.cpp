@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "frontend/EffectsRenderer.h"
+#include "frontend/FasterWay.h"
 #include "frontend/FontAtlas.h"
 #include "frontend/Gl.h"
 #include "frontend/HudPainter.h"
@@ -29,7 +30,9 @@ namespace {
 // finish rasterizing its rows within the frame, where the window's own rows are finished while the world
 // steps the next one. A crowd in view takes it on past kSplitAbove triangles and leaves it below
 // kSplitBelow (measured: the game's park with a few dozen figures in view, about 7,000 triangles, drew
-// slower with it; the demo's thousand figures, 150,000, faster).
+// slower with it; the demo's thousand figures, 150,000, faster on an idle machine). Even then it is
+// used only while frames drawn with it are the faster (FasterWay): on a machine busy with other work its
+// threads may find no cores.
 constexpr int kSplitAbove = 40000;
 constexpr int kSplitBelow = 30000;
 
@@ -46,6 +49,7 @@ struct Window::Gpu {
     /// Draws the rows from SplitRow up in a second context, when the window uses one.
     std::unique_ptr<UpperHalfDrawer> Upper;
     bool Splitting = false;  // whether the last frame's triangles asked for it
+    FasterWay Ways{true};    // whether splitting has drawn faster lately
     int SplitRow = 0;
     GLuint UpperRead = 0;  // reads Upper's finished rows in this context
 
@@ -332,7 +336,9 @@ void Window::Render(platform::World& world) {
     const platform::Camera* camera = scene.MainCamera();
     // The second context draws the rows from the cut up; the cut starts halfway and moves after each
     // frame towards the thread that finished first.
-    const bool split = g.Upper && g.Splitting && camera && _screen.y >= 8;
+    const auto renderStart = std::chrono::steady_clock::now();
+    const bool choosing = g.Upper && g.Splitting && camera && _screen.y >= 8;
+    const bool split = choosing && (!_options.FastSplitsByTiming || g.Ways.Next());
     if (split && (g.SplitRow <= 0 || g.SplitRow >= _screen.y))
         g.SplitRow = _screen.y / 2;
     const int splitRow = split ? g.SplitRow : 0;
@@ -385,6 +391,7 @@ void Window::Render(platform::World& world) {
             g.SplitRow = std::clamp(g.SplitRow + (waitedMs > 0.25 ? step : -step), _screen.y / 10,
                                     _screen.y - _screen.y / 10);
             _stats.DrawCalls += g.Upper->Renderer().Stats().DrawCalls;
+            _stats.Contexts = 2;
         }
         g.Effects.Draw(*camera, g.Hud->SpriteTexture());
         _stats.DrawCalls += g.Scene.Stats().DrawCalls + g.Effects.Stats().DrawCalls;
@@ -415,6 +422,11 @@ void Window::Render(platform::World& world) {
         Present(_screen);
     }
     _hasFrame = true;
+    if (choosing && _options.FastSplitsByTiming) {
+        g.Ways.Report(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart)
+                .count());
+    }
 }
 
 void Window::PresentPending() {

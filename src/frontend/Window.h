@@ -34,6 +34,8 @@ struct FrameDrawStats {
     /// Pieces of trail ribbons drawn.
     int TrailSegments = 0;
     int HudShapes = 0;
+    /// GL contexts that drew the scene: 2 when a second one drew its upper rows.
+    int Contexts = 1;
 };
 
 class Window {

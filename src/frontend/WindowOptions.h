@@ -38,6 +38,9 @@ struct WindowOptions {
     /// in a second GL context on a thread of its own (see UpperHalfDrawer): the rasterizer's set-up of
     /// a crowd's triangles is shared by two threads. The picture is the same either way.
     bool FastSplitsFrames = true;
+    /// Whether it is used only while frames drawn with it time faster than without (see FasterWay);
+    /// off, it draws every frame of many triangles (tests that compare pictures).
+    bool FastSplitsByTiming = true;
     /// Samples per pixel at Fast quality. A software rasterizer tests depth and coverage per sample,
     /// which at 4 samples cost it a third of its frame time. [Limit: 0..16]
     int FastSamples = 0;

@@ -41,7 +41,8 @@ std::unique_ptr<Window> OpenOrSkip(int width, int height, RenderQuality quality 
     options.Height = height;
     options.Quality = quality;
     options.FastSplitsFrames = splitFrames;
-    options.Hidden = false;  // a hidden window gets no mouse events on some servers
+    options.FastSplitsByTiming = false;  // pictures and calls alike from frame to frame
+    options.Hidden = false;              // a hidden window gets no mouse events on some servers
     options.VSync = false;
     std::string error;
     return Window::Open(options, &error);
@@ -343,6 +344,9 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     EXPECT_LE(differ, 20u);
     EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
     EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
+    EXPECT_EQ(stats[0].Contexts, 1);
+    EXPECT_EQ(stats[1].Contexts, 2);
+    EXPECT_EQ(small[1].Contexts, 1);
     EXPECT_GT(stats[1].DrawCalls, stats[0].DrawCalls);
     EXPECT_LE(stats[1].DrawCalls, 2 * stats[0].DrawCalls);
     EXPECT_EQ(small[1].DrawCalls, small[0].DrawCalls);

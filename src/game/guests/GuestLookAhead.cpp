@@ -41,12 +41,11 @@ constexpr float TurningCosine = 0.94f;
 constexpr float PassedDistance = 1.2f;
 /// Guests a worker copies or looks for at a time.
 constexpr std::size_t GuestsPerChunk = 64;
-/// How far ahead the copy asks for a guest's path; for its parts twice and the guest itself three times
-/// as far.
-constexpr std::size_t CopyLookAhead = 4;
+/// How far ahead the copy asks for a guest's parts; for the guest itself twice as far.
+constexpr std::size_t CopyLookAhead = 6;
 /// How far ahead the pass asks for the table entry of the body a guest met last; that guest's row half
 /// as far.
-constexpr std::size_t BlockerLookAhead = 8;
+constexpr std::size_t BlockerLookAhead = 32;
 /// How far ahead a guest's tick asks for the answers of the guests after it.
 constexpr std::size_t AnswerLookAhead = 8;
 
@@ -195,7 +194,13 @@ struct Looker {
         // Whether any ray hits is all that counts, so the body met last is tried first (a held guest's
         // blocker is usually still there): by the ray that met it, then the three straight on.
         if (out.lastBlocker.IsValid()) {
-            const std::int32_t last = GuestOf(out.lastBlocker);
+            // Most often the body is the guest that held it last frame, whose row says so at once; else
+            // the table tells (a body is one row's, so both give the same guest).
+            const std::int32_t last =
+                me.blocker >= 0 && static_cast<std::size_t>(me.blocker) < rowCount &&
+                        rows[static_cast<std::size_t>(me.blocker)].collider == out.lastBlocker
+                    ? me.blocker
+                    : GuestOf(out.lastBlocker);
             if (!IsPassing(last)) {
                 const int lastRay = out.lastHitRay;
                 if (LastStillMeets(rays, lastRay, last)) {
@@ -374,13 +379,18 @@ void GuestLookAhead::PrefetchParts(const Guest& guest) {
         platform::Prefetch(guest._own.agent);
 }
 
-void GuestLookAhead::PrefetchPath(const Guest& guest) {
-    // The path's corners lie in a block of their own, the line the copy waits for most.
-    if (const platform::NavAgent* agent = guest._own.agent; agent && agent->Enabled()) {
-        const std::span<const glm::vec3> corners = agent->PathCorners();
-        if (corners.size() >= 2)
-            platform::Prefetch(&corners[1]);
-    }
+void GuestLookAhead::PrefetchTick(const Guest& guest) {
+    platform::Prefetch(&guest._isActive);
+    platform::Prefetch(&guest._queue);
+    platform::Prefetch(&guest._own);
+    platform::Prefetch(&guest._hasFaced);
+    platform::Prefetch(&guest._stillAt);
+}
+
+void GuestLookAhead::PrefetchTickParts(const Guest& guest) {
+    platform::Prefetch(&guest.GetTransform());
+    if (guest._own.animator)
+        platform::Prefetch(guest._own.animator);
 }
 
 void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
@@ -503,12 +513,10 @@ void GuestLookAhead::Advance(platform::World& world) {
         for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchParts(*_guests[i]);
         std::size_t marks = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            if (i + 3 * CopyLookAhead < end)
-                PrefetchGuest(*_guests[i + 3 * CopyLookAhead]);
             if (i + 2 * CopyLookAhead < end)
-                PrefetchParts(*_guests[i + 2 * CopyLookAhead]);
+                PrefetchGuest(*_guests[i + 2 * CopyLookAhead]);
             if (i + CopyLookAhead < end)
-                PrefetchPath(*_guests[i + CopyLookAhead]);
+                PrefetchParts(*_guests[i + CopyLookAhead]);
             const Guest& guest = *_guests[i];
             const platform::Transform& transform = guest.GetTransform();
             const platform::Transform* rayPoint = guest._own.rayPoint;
@@ -606,8 +614,17 @@ const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest) {
     if (listed) {
         // Guests tick in the order of their slots: ask for the answers of the next ones, written on
         // other cores, while this one is carried out.
-        if (static_cast<std::size_t>(slot) + AnswerLookAhead < _rowCount)
-            platform::Prefetch(&_answers[static_cast<std::size_t>(slot) + AnswerLookAhead]);
+        const std::size_t next = static_cast<std::size_t>(slot);
+        if (next + AnswerLookAhead < _rowCount)
+            platform::Prefetch(&_answers[next + AnswerLookAhead]);
+        // And for what their ticks read of them: the guest's own lines, then (once those are in) its
+        // transform and animator.
+        if (next + 2 * AnswerLookAhead < _rowCount)
+            if (const Guest* ahead = _guests[next + 2 * AnswerLookAhead])
+                PrefetchTick(*ahead);
+        if (next + AnswerLookAhead < _rowCount)
+            if (const Guest* ahead = _guests[next + AnswerLookAhead])
+                PrefetchTickParts(*ahead);
         const Answer& answer = _answers[static_cast<std::size_t>(slot)];
         if (answer.looked && StillHolds(guest, answer))
             return answer;

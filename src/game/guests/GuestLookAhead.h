@@ -180,8 +180,10 @@ private:
     /// agent) once the guest's own are in.
     static void PrefetchGuest(const Guest& guest);
     static void PrefetchParts(const Guest& guest);
-    /// Asks for the corners of the guest's path, once its agent's lines are in.
-    static void PrefetchPath(const Guest& guest);
+    /// Asks for the lines of a guest its frame tick reads, and for its transform and animator once the
+    /// guest's own are in.
+    static void PrefetchTick(const Guest& guest);
+    static void PrefetchTickParts(const Guest& guest);
     /// The state an answer was worked out from still holds at the guest's tick.
     static bool StillHolds(const Guest& guest, const Answer& answer);
 

@@ -653,11 +653,6 @@ bool Animator::IsSelfContained() const {
     return true;
 }
 
-bool Animator::CanAdvanceAside() const {
-    const SceneObject* parent = Object().Parent();
-    return !parent || parent->GetTransform().HasCurrentWorldPose();
-}
-
 void Animator::UpdateSelfContained() {
     if (_system)
         _system->SetSelfContained(*this, IsSelfContained());

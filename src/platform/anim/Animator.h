@@ -116,9 +116,6 @@ public:
     /// Advances to game time `now` and poses the children; called by AnimatorSystem. With a frustum the
     /// culling set by SetCulling applies.
     void Advance(double now, const Frustum* view = nullptr);
-    /// Whether Advance may run on a worker now: self-contained, and its object's parent has an up-to-date
-    /// world pose (which the culling test reads and must not compute on two threads at once).
-    bool CanAdvanceAside() const;
 
 protected:
     void OnCreate() override;

@@ -112,51 +112,41 @@ void AnimatorSystem::PrefetchAhead(std::size_t i, std::size_t end) const {
     }
 }
 
-bool AnimatorSystem::AdvanceOne(std::size_t i, const Pass& pass, bool aside) {
-    Entry& e = _entries[i];
-    Animator* a = e.animator;
-    if (!a)
-        return true;
-    // Reading the figure's position (the culling test, which a settled entry makes only while its view
-    // is active) may bring its world pose up to date, which reads its parent's: on a worker only when that
-    // is up to date already, so no two threads compute it.
-    if (aside && (!e.settled || (e.cullView && e.cullView->ActiveInHierarchy())) &&
-        !PoseReadableAside(*e.object))
-        return false;
-    if (e.settled) {
-        // Settled implies active and enabled: disabling takes the clock back.
-        if (pass.viewsKnown && pass.world->PosedObjectsLost() == pass.lost && Coast(e, pass.now, pass.view))
-            return true;
-        a->TakeClockBack();
-    }
-    if (_entries[i].animator == a && a->IsActiveAndEnabled())
-        a->Advance(pass.now, pass.view);
-    return true;
-}
-
 void AnimatorSystem::AdvanceRun(std::size_t begin, std::size_t end, const Pass& pass) {
     // Self-contained figures touch nothing but themselves, their own children and their own entries, and
-    // no event handler runs among them: their order does not matter, so the whole run, settled clocks
-    // and full advances alike, is shared out to the workers. One whose culling test would compute a
-    // parent's pose waits for this thread, in the run's order.
+    // no event handler runs among them (so none is destroyed, and no posed object, meanwhile): their order
+    // does not matter, so the whole run, settled clocks and full advances alike, is shared out to the
+    // workers.
     const std::size_t count = end - begin;
     _deferred.assign(count, 0);
     constexpr std::size_t kEntriesPerChunk = 256;
     auto chunk = [&](std::size_t from, std::size_t to, int) {
         for (std::size_t k = from; k < to; ++k) {
-            PrefetchAhead(begin + k, begin + to);
-            if (!AdvanceOne(begin + k, pass, true))
+            const std::size_t i = begin + k;
+            PrefetchAhead(i, begin + to);
+            Entry& e = _entries[i];
+            Animator* a = e.animator;
+            if (!a)
+                continue;
+            // Reading the figure's position (the culling test, which a settled entry makes only while its
+            // view is active) may bring its world pose up to date, which reads its parent's: here only when
+            // that is up to date already, so no two threads compute it. Otherwise it waits for the game's
+            // thread.
+            if ((!e.settled || (e.cullView && e.cullView->ActiveInHierarchy())) &&
+                !PoseReadableAside(*e.object)) {
                 _deferred[k] = 1;
+                continue;
+            }
+            if (e.settled) {
+                if (pass.viewsKnown && Coast(e, pass.now, pass.view))
+                    continue;
+                a->TakeClockBack();
+            }
+            if (a->IsActiveAndEnabled())
+                a->Advance(pass.now, pass.view);
         }
     };
-    if (pass.jobs)
-        pass.jobs->ParallelFor(count, kEntriesPerChunk, chunk);
-    else
-        chunk(0, count, 0);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (_deferred[k])
-            AdvanceOne(begin + k, pass, false);
-    }
+    pass.jobs->ParallelFor(count, kEntriesPerChunk, chunk);
 }
 
 void AnimatorSystem::Advance(World& world) {
@@ -180,18 +170,39 @@ void AnimatorSystem::Advance(World& world) {
     // destroyed during it leave a hole, closed afterwards. Entries are read by index: a handler that
     // creates an animator may move them. The others (with event handlers or on/off tracks) advance on
     // this thread in creation order, with the runs of self-contained ones between them in their place.
+    // One after the other on this thread. The body is written out in the loop rather than called: the
+    // crowd's thousands of settled entries cost a few loads each, and a call each made the single-thread
+    // frame measurably slower.
+    auto here = [&](std::size_t i) {
+        Entry& e = _entries[i];
+        Animator* a = e.animator;
+        if (!a)
+            return;
+        if (e.settled) {
+            // Settled implies active and enabled: disabling takes the clock back.
+            if (pass.viewsKnown && world.PosedObjectsLost() == pass.lost && Coast(e, pass.now, pass.view))
+                return;
+            a->TakeClockBack();
+        }
+        if (_entries[i].animator == a && a->IsActiveAndEnabled())
+            a->Advance(pass.now, pass.view);
+    };
     const std::size_t n = _entries.size();
-    for (std::size_t i = 0; i < n;) {
-        if (_entries[i].selfContained) {
+    const bool aside = pass.jobs && pass.jobs->ThreadCount() > 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (aside && _entries[i].selfContained) {
             std::size_t end = i + 1;
             while (end < n && _entries[end].selfContained) ++end;
             AdvanceRun(i, end, pass);
-            i = end;
+            for (std::size_t k = i; k < end; ++k) {
+                if (_deferred[k - i])
+                    here(k);
+            }
+            i = end - 1;
             continue;
         }
         PrefetchAhead(i, n);
-        AdvanceOne(i, pass, false);
-        ++i;
+        here(i);
     }
     if (_holes) {
         std::size_t kept = 0;

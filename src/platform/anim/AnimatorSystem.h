@@ -75,10 +75,8 @@ private:
     };
     /// Asks for the memory the entries a few places after `i` (and before `end`) will read.
     void PrefetchAhead(std::size_t i, std::size_t end) const;
-    /// Counts entry `i`'s clock on or advances its animator in full. `aside`: on a worker, which leaves
-    /// (returning false) a figure whose culling test would compute its parent's world pose.
-    bool AdvanceOne(std::size_t i, const Pass& pass, bool aside);
-    /// Entries [begin, end), all self-contained, on the workers.
+    /// Entries [begin, end), all self-contained, on the workers; those whose culling test would compute a
+    /// parent's world pose are left for the game's thread, flagged in _deferred (by their place in the run).
     void AdvanceRun(std::size_t begin, std::size_t end, const Pass& pass);
     /// Counts a settled entry's clock on to `now` when the animator stays unseen and nothing is due
     /// before then; false (and nothing changed) when it must advance in full.

@@ -2,15 +2,17 @@
 // painter and the input mapping by hand, and for measuring frame times.
 //   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
 //                 [--size WxH] [--samples N] [--quality auto|full|fast] [--fixed-step] [--report]
-//                 [--figures game|shapes] [--one-context]
+//                 [--figures game|shapes] [--one-context | --split-always]
 // --fixed-step steps the world by 1/60 s a frame whatever the real time, so two runs show the same
 // picture after the same number of frames; --no-pacing draws as fast as the renderer can, so frame rates
 // above the display's show; --one-context draws the whole scene in the window's context on a software
-// renderer too (WindowOptions::FastSplitsFrames off); --report prints one summary line of key=value pairs at
-// the end (what bench/render_fps.sh reads): fps is 1000 over the median frame time, startup_ms runs from
-// opening the window (the demo park built in between, scene_ms of it) to the first frame shown; cpu_ms and
-// main_cpu_ms are the CPU time a frame costs the whole process (a software renderer's threads included) and
-// its main thread, which compare runs better than wall time on a busy machine.
+// renderer too (WindowOptions::FastSplitsFrames off), --split-always uses the second context in every
+// frame of many triangles instead of only while it times faster (FastSplitsByTiming off); --report prints one
+// summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000 over the median
+// frame time, startup_ms runs from opening the window (the demo park built in between, scene_ms of it) to the
+// first frame shown; cpu_ms and main_cpu_ms are the CPU time a frame costs the whole process (a software
+// renderer's threads included) and its main thread, which compare runs better than wall time on a busy
+// machine; split_frames counts the measured frames a second context helped draw.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
             pacing = false;
         } else if (arg == "--one-context") {
             options.FastSplitsFrames = false;
+        } else if (arg == "--split-always") {
+            options.FastSplitsByTiming = false;
         } else if (arg == "--fixed-step") {
             fixedStep = true;
         } else if (arg == "--report") {
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
     // few, which still compile shader variants.
     constexpr int kWarmUp = 10;
     std::vector<double> frameMs, frameStepMs, frameRenderMs;
-    int drawn = 0;
+    int drawn = 0, split = 0;
     double cpuStart = 0.0, mainCpuStart = 0.0;
     for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
         const Clock::time_point start = Clock::now();
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
             mainCpuStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         }
         if (frame > kWarmUp) {
+            split += window->Stats().Contexts > 1 ? 1 : 0;
             frameMs.push_back(Milliseconds(start, polled) + Milliseconds(t0, t2));
             frameStepMs.push_back(Milliseconds(t0, t1));
             frameRenderMs.push_back(Milliseconds(t1, t2));
@@ -211,14 +216,14 @@ int main(int argc, char** argv) {
             "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d frames=%d "
             "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
             "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_calls=%d "
-            "meshes=%d culled=%d triangles=%d particles=%d trail_segments=%d\n",
+            "meshes=%d culled=%d triangles=%d particles=%d trail_segments=%d split_frames=%d\n",
             Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
             std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
             window->ScreenSize().x, window->ScreenSize().y, scene.Guests, drawn,
             Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
             Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
             Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), cpuMs, mainCpuMs,
-            s.DrawCalls, s.MeshInstances, s.Culled, s.Triangles, s.Particles, s.TrailSegments);
+            s.DrawCalls, s.MeshInstances, s.Culled, s.Triangles, s.Particles, s.TrailSegments, split);
     }
     return 0;
 }

@@ -1,0 +1,48 @@
+#include "frontend/FasterWay.h"
+
+#include <algorithm>
+
+namespace frontend {
+
+FasterWay::FasterWay(bool firstChoice, Settings settings) : _settings(settings), _preferred(firstChoice) {
+    _settings.Trial = std::clamp(_settings.Trial, 1, kMaxTrial);
+    _settings.Period = std::max(_settings.Period, _settings.Trial);
+    // The first trial comes as soon as the first choice has a trial's worth of frames.
+    _frames = _settings.Period - _settings.Trial;
+}
+
+void FasterWay::Report(double ms) {
+    Add(_ways[Next() ? 1 : 0], ms);
+    ++_frames;
+    if (!_trying) {
+        if (_frames >= _settings.Period) {
+            _trying = true;
+            _frames = 0;  // a trial's frames fill the other way's times anew
+        }
+        return;
+    }
+    if (_frames < _settings.Trial)
+        return;
+    // The preferred way's latest frames against the trial's.
+    const double mine = Median(_ways[_preferred ? 1 : 0]);
+    const double other = Median(_ways[_preferred ? 0 : 1]);
+    if (other < mine * (1.0 - _settings.Margin))
+        _preferred = !_preferred;
+    _trying = false;
+    _frames = 0;
+}
+
+void FasterWay::Add(Times& times, double ms) const {
+    times.Ms[static_cast<std::size_t>(times.Next)] = ms;
+    times.Next = (times.Next + 1) % _settings.Trial;
+    times.Count = std::min(times.Count + 1, _settings.Trial);
+}
+
+double FasterWay::Median(const Times& times) const {
+    std::array<double, kMaxTrial> sorted = times.Ms;
+    const auto end = sorted.begin() + times.Count;
+    std::sort(sorted.begin(), end);
+    return times.Count ? sorted[static_cast<std::size_t>(times.Count / 2)] : 0.0;
+}
+
+}  // namespace frontend

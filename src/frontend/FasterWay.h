@@ -1,0 +1,48 @@
+#pragma once
+// Picks the faster of two ways of drawing a frame by timing both as the game runs: most frames go the
+// way that has been faster, and every so often a short run of the other way checks that this still
+// holds. The window uses it for the second context (UpperHalfDrawer), which wins on an idle machine and
+// can lose where other work takes the cores its threads need.
+#include <array>
+
+namespace frontend {
+
+class FasterWay {
+public:
+    /// Frames of a trial run of each way, compared by their medians. [Limit: 1..kMaxTrial]
+    static constexpr int kMaxTrial = 32;
+    struct Settings {
+        /// Frames between the end of one trial of the other way and the start of the next.
+        int Period = 120;
+        int Trial = 12;
+        /// How much faster the other way must be to take over. [Units: fraction of the time]
+        double Margin = 0.05;
+    };
+
+    explicit FasterWay(bool firstChoice, Settings settings);
+    explicit FasterWay(bool firstChoice = true) : FasterWay(firstChoice, Settings{}) {}
+
+    /// The way to draw the next frame.
+    bool Next() const { return _trying ? !_preferred : _preferred; }
+    /// The time the frame drawn the way Next() gave took. [Units: ms]
+    void Report(double ms);
+    /// The way most frames go now.
+    bool Preferred() const { return _preferred; }
+
+private:
+    struct Times {
+        std::array<double, kMaxTrial> Ms{};
+        int Count = 0;  // up to the trial's length, the most recent kept
+        int Next = 0;
+    };
+    void Add(Times& times, double ms) const;
+    double Median(const Times& times) const;
+
+    Settings _settings;
+    bool _preferred;
+    bool _trying = false;
+    int _frames = 0;  // since the last trial, or into the current one
+    Times _ways[2];   // by way
+};
+
+}  // namespace frontend

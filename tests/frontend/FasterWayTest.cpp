@@ -1,0 +1,72 @@
+// Choosing the faster of two ways of drawing by timing them: most frames go the faster way, a short
+// trial of the other way now and then, and a change of machine load is followed at the next trial.
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/FasterWay.h"
+
+namespace frontend {
+namespace {
+
+constexpr FasterWay::Settings kSettings{100, 10, 0.05};
+
+/// Runs `frames` frames whose time is `cost(frame, way)`; returns the way of each frame.
+std::vector<bool> Play(FasterWay& chooser, int frames, const std::function<double(int, bool)>& cost) {
+    std::vector<bool> ways;
+    for (int f = 0; f < frames; ++f) {
+        const bool way = chooser.Next();
+        ways.push_back(way);
+        chooser.Report(cost(f, way));
+    }
+    return ways;
+}
+
+int Count(const std::vector<bool>& ways, bool way, int from = 0) {
+    int n = 0;
+    for (std::size_t i = static_cast<std::size_t>(from); i < ways.size(); ++i) n += ways[i] == way ? 1 : 0;
+    return n;
+}
+
+TEST(FasterWay, MostFramesGoTheFasterWayWhicheverComesFirst) {
+    struct Case {
+        const char* Name;
+        bool FirstChoice;
+        double TrueMs, FalseMs;  // each way's time a frame
+        bool Expected;
+    };
+    for (const Case& c : {Case{"second way faster, tried first", true, 10.0, 14.0, true},
+                          Case{"second way slower, tried first", true, 14.0, 10.0, false},
+                          Case{"second way faster, tried later", false, 10.0, 14.0, true},
+                          Case{"within the margin the first choice stays", true, 10.0, 9.8, true},
+                          Case{"within the margin, the other first choice", false, 9.8, 10.0, false}}) {
+        FasterWay chooser(c.FirstChoice, kSettings);
+        // A frame's time wobbles as on a busy machine; the medians still tell the ways apart.
+        const std::vector<bool> ways = Play(chooser, 1000, [&c](int f, bool way) {
+            return (way ? c.TrueMs : c.FalseMs) * (f % 7 == 0 ? 3.0 : 1.0);
+        });
+        EXPECT_EQ(chooser.Preferred(), c.Expected) << c.Name;
+        // After the first trial only the short trials go the other way: 10 frames in each 110.
+        const int other = Count(ways, !c.Expected, 100);
+        EXPECT_GE(other, 70) << c.Name;
+        EXPECT_LE(other, 90) << c.Name;
+    }
+}
+
+TEST(FasterWay, AWayThatGrowsSlowerIsLeftAtTheNextTrial) {
+    FasterWay chooser(true, kSettings);
+    // The second way wins until frame 500, when the machine's other work takes its threads' cores.
+    const std::vector<bool> ways = Play(chooser, 1000, [](int f, bool way) {
+        if (way)
+            return f < 500 ? 8.0 : 20.0;
+        return 12.0;
+    });
+    EXPECT_EQ(Count(ways, false, 100) - Count(ways, false, 500), 40) << "only trials before the change";
+    EXPECT_FALSE(chooser.Preferred());
+    // Within a trial and a period of the change the first way has taken over.
+    EXPECT_GE(Count(ways, false, 620), 340);
+}
+
+}  // namespace
+}  // namespace frontend
