@@ -95,7 +95,8 @@ struct JobSystem::Pool {
             const std::size_t from = chunks * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
             const std::size_t to =
                 chunks * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
-            shares[static_cast<std::size_t>(t)].word.store(Share(id, from, to), std::memory_order_relaxed);
+            // Released, so a worker whose Take sees this share also sees the loop's fields above.
+            shares[static_cast<std::size_t>(t)].word.store(Share(id, from, to), std::memory_order_release);
         }
         current.store(id, std::memory_order_release);
         Wake();
