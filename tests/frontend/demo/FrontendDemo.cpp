@@ -3,11 +3,14 @@
 //   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
 //                 [--size WxH] [--samples N] [--quality auto|full|fast] [--fixed-step] [--report]
 //                 [--figures game|shapes] [--one-context | --split-always] [--threads N]
+//                 [--no-draw-thread]
 // --fixed-step steps the world by 1/60 s a frame whatever the real time, so two runs show the same
 // picture after the same number of frames; --no-pacing draws as fast as the renderer can, so frame rates
 // above the display's show; --one-context draws the whole scene in the window's context on a software
 // renderer too (WindowOptions::FastSplitsFrames off), --split-always uses the second context in every
-// frame of many triangles instead of only while it times faster (FastSplitsByTiming off); --report prints one
+// frame of many triangles instead of only while it times faster (FastSplitsByTiming off); --no-draw-thread
+// issues the GL calls on the demo's own thread after each step instead of the window's draw thread
+// (WindowOptions::FastDrawsOnThread off); --report prints one
 // summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000 over the median
 // frame time, startup_ms runs from opening the window (the demo park built in between, scene_ms of it) to the
 // first frame shown; cpu_ms and main_cpu_ms are the CPU time a frame costs the whole process (a software
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
             pacing = false;
         } else if (arg == "--one-context") {
             options.FastSplitsFrames = false;
+        } else if (arg == "--no-draw-thread") {
+            options.FastDrawsOnThread = false;
         } else if (arg == "--split-always") {
             options.FastSplitsByTiming = false;
         } else if (arg == "--fixed-step") {
@@ -225,13 +230,13 @@ int main(int argc, char** argv) {
         const double cpuMs = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / measured;
         const double mainCpuMs = (CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart) / measured;
         std::printf(
-            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d threads=%d frames=%d "
+            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d threads=%d draw_thread=%d frames=%d "
             "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
             "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_calls=%d "
             "meshes=%d culled=%d triangles=%d particles=%d trail_segments=%d split_frames=%d\n",
             Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
             std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
-            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, threads, drawn,
+            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, threads, window->DrawsOnThread() ? 1 : 0, drawn,
             Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
             Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
             Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), cpuMs, mainCpuMs,
