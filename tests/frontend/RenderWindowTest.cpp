@@ -365,7 +365,8 @@ TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
         // One context draws the same calls in the same order either way.
         {false, 0},
         // The cut moves by how long each context took, which differs from run to run: as with one
-        // context against two, only a pixel where two surfaces meet at equal depth may differ.
+        // context against two, only a pixel where two surfaces meet at equal depth may differ, and a
+        // batch may fall on either side of the cut (a call more or less).
         {true, 20},
     };
     for (const auto& c : cases) {
@@ -392,7 +393,9 @@ TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
         EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
         EXPECT_EQ(stats[1].Particles, stats[0].Particles);
         EXPECT_EQ(stats[1].Contexts, stats[0].Contexts);
-        EXPECT_EQ(stats[1].DrawCalls, stats[0].DrawCalls);
+        if (!c.Split) {
+            EXPECT_EQ(stats[1].DrawCalls, stats[0].DrawCalls);
+        }
     }
 }
 
