@@ -121,18 +121,21 @@ bool EffectsRenderer::Init(RenderQuality quality, std::string* error) {
 void EffectsRenderer::Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
                               const SpriteAtlas& sprites, double gameTime) {
     _stats = {};
+    _viewProjection = camera.ViewProjection();
+    _right = camera.GetTransform().Right();
+    _up = camera.GetTransform().Up();
     PrepareTrails(scene, camera, gameTime);
     PrepareParticles(scene, camera, sprites);
 }
 
-void EffectsRenderer::Draw(const platform::Camera& camera, const GlTexture& spriteTexture) {
+void EffectsRenderer::Draw(const GlTexture& spriteTexture) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
-    DrawTrails(camera);
-    DrawParticles(camera, spriteTexture);
+    DrawTrails();
+    DrawParticles(spriteTexture);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -163,15 +166,14 @@ void EffectsRenderer::PrepareParticles(const platform::RenderScene& scene, const
     _stats.Particles = static_cast<int>(_billboards.size());
 }
 
-void EffectsRenderer::DrawParticles(const platform::Camera& camera, const GlTexture& spriteTexture) {
+void EffectsRenderer::DrawParticles(const GlTexture& spriteTexture) {
     if (_billboards.empty())
         return;
-    const platform::Transform& eye = camera.GetTransform();
     _particleInstances.Fill(_billboards);
     _particleProgram.Use();
-    _particleProgram.Set("uViewProjection", camera.ViewProjection());
-    _particleProgram.Set("uRight", eye.Right());
-    _particleProgram.Set("uUp", eye.Up());
+    _particleProgram.Set("uViewProjection", _viewProjection);
+    _particleProgram.Set("uRight", _right);
+    _particleProgram.Set("uUp", _up);
     _particleProgram.Set("uSprites", 0);
     spriteTexture.Bind(0);
     glBindVertexArray(_particleVao);
@@ -207,12 +209,12 @@ void EffectsRenderer::PrepareTrails(const platform::RenderScene& scene, const pl
     }
 }
 
-void EffectsRenderer::DrawTrails(const platform::Camera& camera) {
+void EffectsRenderer::DrawTrails() {
     if (_ribbon.empty())
         return;
     _ribbonVertices.Fill(_ribbon);
     _ribbonProgram.Use();
-    _ribbonProgram.Set("uViewProjection", camera.ViewProjection());
+    _ribbonProgram.Set("uViewProjection", _viewProjection);
     glBindVertexArray(_ribbonVao);
     _ribbonIndices.Fill(_ribbonStrip);
     // One strip holds every ribbon, each begun afresh after a restart index.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -46,8 +47,10 @@ public:
     /// stamped with. [Units: s]
     void Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
                  const SpriteAtlas& sprites, double gameTime);
-    /// Draws them over the scene already in the bound framebuffer, testing but not writing its depth.
-    void Draw(const platform::Camera& camera, const GlTexture& spriteTexture);
+    /// Draws them over the scene already in the bound framebuffer, testing but not writing its depth,
+    /// as the camera saw them in Prepare: it reads no scene object, so it may run on another thread
+    /// while the world steps on.
+    void Draw(const GlTexture& spriteTexture);
     const EffectsDrawStats& Stats() const { return _stats; }
 
 private:
@@ -65,8 +68,8 @@ private:
     void PrepareParticles(const platform::RenderScene& scene, const platform::Camera& camera,
                           const SpriteAtlas& sprites);
     void PrepareTrails(const platform::RenderScene& scene, const platform::Camera& camera, double gameTime);
-    void DrawParticles(const platform::Camera& camera, const GlTexture& spriteTexture);
-    void DrawTrails(const platform::Camera& camera);
+    void DrawParticles(const GlTexture& spriteTexture);
+    void DrawTrails();
     /// Appends `trail`'s ribbon to the strip, skipping points closer than `piece` to the last one kept.
     /// [Units: m]
     void AddRibbon(const platform::Trail& trail, glm::vec3 eye, float piece, double gameTime);
@@ -80,6 +83,9 @@ private:
     std::vector<Billboard> _billboards;
     std::vector<RibbonVertex> _ribbon;
     std::vector<std::uint32_t> _ribbonStrip;
+    // The camera as Prepare saw it.
+    glm::mat4 _viewProjection{1.0f};
+    glm::vec3 _right{1.0f, 0.0f, 0.0f}, _up{0.0f, 1.0f, 0.0f};
     EffectsDrawStats _stats;
 };
 

@@ -35,12 +35,13 @@ using namespace platform;
 constexpr double kFrame = 1.0 / 60.0;
 
 std::unique_ptr<Window> OpenOrSkip(int width, int height, RenderQuality quality = RenderQuality::Auto,
-                                   bool splitFrames = true) {
+                                   bool splitFrames = true, bool drawThread = true) {
     WindowOptions options;
     options.Width = width;
     options.Height = height;
     options.Quality = quality;
     options.FastSplitsFrames = splitFrames;
+    options.FastDrawsOnThread = drawThread;
     options.FastSplitsByTiming = false;  // pictures and calls alike from frame to frame
     options.Hidden = false;              // a hidden window gets no mouse events on some servers
     options.VSync = false;
@@ -164,8 +165,9 @@ Picture ReadWindow(glm::ivec2 size) {
 
 TEST(RenderWindow, TheWindowShowsEachFrameBetweenItsBarsAndFastShowsItOneRenderLate) {
     for (RenderQuality quality : {RenderQuality::Full, RenderQuality::Fast}) {
-        // 100-pixel bars either side of the 540 x 960 game area.
-        OPEN_WINDOW(window, 740, 960, quality);
+        // 100-pixel bars either side of the 540 x 960 game area. The window's context stays on this
+        // thread, which reads the window back.
+        OPEN_WINDOW(window, 740, 960, quality, true, false);
         if (!window->SoftwareRenderer())
             GTEST_SKIP() << "reads the window back after a swap, which only a software renderer keeps";
         SmallScene s;
@@ -262,6 +264,7 @@ FrameDrawStats DrawDemo(Window& window, int guests, int frames) {
         world.Step(kFrame);
         window.Render(world);
     }
+    window.Finish();
     return window.Stats();
 }
 
@@ -351,6 +354,50 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     EXPECT_GT(stats[1].DrawCalls, stats[0].DrawCalls);
     EXPECT_LE(stats[1].DrawCalls, 2 * stats[0].DrawCalls);
     EXPECT_EQ(small[1].DrawCalls, small[0].DrawCalls);
+}
+
+TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
+    // The same park after the same frames, its GL calls issued on the caller's thread and on the
+    // window's draw thread, by one context and by two.
+    const struct {
+        bool Split;
+        std::size_t Differing;  // pixels
+    } cases[] = {
+        // One context draws the same calls in the same order either way.
+        {false, 0},
+        // The cut moves by how long each context took, which differs from run to run: as with one
+        // context against two, only a pixel where two surfaces meet at equal depth may differ, and a
+        // batch may fall on either side of the cut (a call more or less).
+        {true, 20},
+    };
+    for (const auto& c : cases) {
+        Picture pictures[2];
+        FrameDrawStats stats[2];
+        for (int thread = 0; thread < 2; ++thread) {
+            OPEN_WINDOW(window, 540, 960, RenderQuality::Fast, c.Split, thread == 1);
+            if (thread == 1 && !window->DrawsOnThread())
+                GTEST_SKIP() << "only a software renderer draws on a thread of its own";
+            EXPECT_FALSE(thread == 0 && window->DrawsOnThread());
+            stats[thread] = DrawDemo(*window, 1000, 30);
+            pictures[thread] = Shoot(*window, "thread_" + std::to_string(thread));
+        }
+        const Picture &here = pictures[0], &there = pictures[1];
+        ASSERT_EQ(glm::ivec2(here.Width, here.Height), glm::ivec2(there.Width, there.Height));
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < here.Rgba.size(); i += 4) {
+            int most = 0;
+            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(here.Rgba[i + k] - there.Rgba[i + k]));
+            differ += most > (c.Split ? 24 : 0) ? 1 : 0;
+        }
+        EXPECT_LE(differ, c.Differing) << (c.Split ? "two contexts" : "one context");
+        EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
+        EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
+        EXPECT_EQ(stats[1].Particles, stats[0].Particles);
+        EXPECT_EQ(stats[1].Contexts, stats[0].Contexts);
+        if (!c.Split) {
+            EXPECT_EQ(stats[1].DrawCalls, stats[0].DrawCalls);
+        }
+    }
 }
 
 TEST(RenderWindow, AScreenshotNeedsAFrame) {

@@ -1,0 +1,48 @@
+#pragma once
+// Runs the window's GL work on a thread of its own, one frame at a time, so that the game's thread steps
+// the world and gathers the next frame while the last one is drawn. On a software renderer the draw
+// calls cost the thread that issues them the transform, set-up and binning of every triangle, which is
+// about as long as the world's step and the gathering together: side by side the frame takes the longer
+// of the two instead of their sum.
+//
+// The thread owns the window's GL context from the start to the end of its life; the caller releases
+// the context before and may make it current again after. A job reads only what was handed to it, never
+// the scene.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct SDL_Window;
+
+namespace frontend {
+
+class DrawThread {
+public:
+    /// Starts the thread, which makes `context` current on `window` there; it must be current on no
+    /// other thread.
+    DrawThread(SDL_Window* window, void* context);
+    DrawThread(const DrawThread&) = delete;
+    DrawThread& operator=(const DrawThread&) = delete;
+    /// Finishes the job in hand, leaves the context current on no thread and stops.
+    ~DrawThread();
+
+    /// Hands `job` over once the job before it has ended; returns without waiting for this one.
+    void Post(std::function<void()> job);
+    /// Waits for the job in hand to end. What it wrote is then safe to read on the caller's thread.
+    void Wait();
+
+private:
+    void Run();
+
+    SDL_Window* _window;
+    void* _context;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    // Guarded by _mutex.
+    std::function<void()> _job;
+    bool _busy = false, _quit = false;
+    std::thread _thread;
+};
+
+}  // namespace frontend
