@@ -1,13 +1,14 @@
 #pragma once
-// Runs the window's GL work on a thread of its own, one frame at a time, so that the game's thread steps
-// the world and gathers the next frame while the last one is drawn. On a software renderer the draw
-// calls cost the thread that issues them the transform, set-up and binning of every triangle, which is
-// about as long as the world's step and the gathering together: side by side the frame takes the longer
-// of the two instead of their sum.
+// Runs GL work on a thread of its own with a GL context current there, one job at a time. The window
+// draws its frames on one, so that the game's thread steps the world and gathers the next frame while
+// the last one is drawn: on a software renderer the draw calls cost the thread that issues them the
+// transform, set-up and binning of every triangle, about as long as the world's step and the gathering
+// together, and side by side the frame takes the longer of the two instead of their sum. The window's
+// presenter (WindowPresenter) shows the finished frames from another.
 //
-// The thread owns the window's GL context from the start to the end of its life; the caller releases
-// the context before and may make it current again after. A job reads only what was handed to it, never
-// the scene.
+// The thread owns its context from the start to the end of its life; the caller releases the context
+// before and may make it current again after. A job of the window's reads only what was handed to it,
+// never the scene.
 #include <condition_variable>
 #include <functional>
 #include <mutex>

@@ -590,6 +590,41 @@ void Window::Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 draw
     SDL_GL_SwapWindow(_window);
 }
 
+bool Window::ShowsOnThread() const {
+    return _gpu && _gpu->Presenter;
+}
+
+std::vector<std::uint8_t> Window::ReadShown() {
+    Finish();
+    const glm::ivec2 size = _drawable;
+    std::vector<std::uint8_t> rows;
+    if (_gpu->Presenter) {
+        rows = _gpu->Presenter->ReadShown(size);
+    } else {
+        rows.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+        const auto read = [size, &rows] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        };
+        if (_drawThread) {
+            _drawThread->Post(read);
+            _drawThread->Wait();
+        } else {
+            SDL_GL_MakeCurrent(_window, _context);
+            read();
+        }
+    }
+    std::vector<std::uint8_t> image(rows.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(&rows[static_cast<std::size_t>(size.y - 1 - y) * row], row,
+                    &image[static_cast<std::size_t>(y) * row]);
+    }
+    return image;
+}
+
 bool Window::Screenshot(const std::string& path, std::string* error) {
     Finish();
     if (!_hasFrame || !_gpu->Targets[_gpu->Current].Framebuffer) {

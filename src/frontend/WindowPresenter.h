@@ -5,14 +5,14 @@
 // that context issues nothing meanwhile. A context of its own waits only for the frame it shows (a fence
 // of the drawing context's), copies it into the window and swaps, while the drawing context goes on
 // with the next frame.
-#include <condition_variable>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "frontend/DrawThread.h"
 #include "frontend/Gl.h"
 #include "frontend/Letterbox.h"
 
@@ -28,7 +28,7 @@ public:
     static std::unique_ptr<WindowPresenter> Start(SDL_Window* window, void* context, std::string* error);
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
-    /// Shows the frame in hand, stops the thread and frees its objects in its context.
+    /// Shows the frame in hand, stops the thread and frees its context.
     ~WindowPresenter();
 
     /// Hands over a frame of `frameSize` pixels in `color` (a texture of the shared objects), finished
@@ -38,27 +38,18 @@ public:
     void Show(GLuint color, glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable, GLsync done);
     /// Waits for the frame handed over to be shown; its texture may then be drawn over.
     void Wait();
+    /// What the window shows, `size` pixels from its bottom left, rows from the bottom: its back buffer,
+    /// which a software renderer keeps as it was shown.
+    std::vector<std::uint8_t> ReadShown(glm::ivec2 size);
 
 private:
-    struct Frame {
-        GLuint Color = 0;
-        glm::ivec2 Size{0}, Drawable{0};
-        Letterbox Box;
-        GLsync Done = nullptr;
-    };
     WindowPresenter() = default;
-    void Run();
-    void Present(const Frame& frame);
+    void Present(GLuint color, glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable, GLsync done);
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
-    GLuint _read = 0;  // this context's framebuffer over the frame's texture
-    std::thread _thread;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    // Guarded by _mutex.
-    Frame _frame;
-    bool _busy = false, _quit = false;
+    GLuint _read = 0;  // this context's framebuffer over a frame's texture; on the thread only
+    std::unique_ptr<DrawThread> _thread;
 };
 
 }  // namespace frontend
