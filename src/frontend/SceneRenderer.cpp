@@ -237,6 +237,8 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     for (int k = 0; k < KindCount; ++k) {
         const auto kind = static_cast<MeshKind>(k);
         for (int level = 0; level < (IsRound(kind) ? LevelCount : 1); ++level) {
+            if (!_fast && !kFullQualityLevels[level])
+                continue;  // Full never picks it
             const MeshData data = BuildPrimitiveMesh(kind, kDetailSegments[level]);
             Mesh& m = _meshes[k * LevelCount + level];
             glGenVertexArrays(1, &m.Vao);
@@ -378,7 +380,7 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             const float round =
                 0.5f * (r->Kind() == MeshKind::Sphere ? std::max({l0, l1, l2}) : std::max(l0, l2));
             const float pixels = ProjectedRadius(round, depth - radius, pixelsPerMetre);
-            level = DetailLevel(pixels, DetailTolerance(_fast, pixels));
+            level = DetailLevel(pixels, DetailTolerance(_fast, pixels), _fast);
         }
         const int shape = static_cast<int>(r->Kind()) * LevelCount + level;
         const int batch = shape * platform::Material::FlagCombinations + m.FlagBits();

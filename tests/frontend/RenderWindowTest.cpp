@@ -310,9 +310,10 @@ TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
     EXPECT_GT(stats.MeshInstances + stats.Culled, 9000);
     EXPECT_GT(stats.MeshInstances, 3000);
     // One call per (mesh kind, level of detail, material switches) in use, one each for shadows,
-    // trails, particles and the HUD: three times the crowd takes no more calls.
+    // trails, particles and the HUD: three times the crowd takes no more calls. (Fast's steps of
+    // detail between Full's add a level or two in use per kind.)
     EXPECT_EQ(stats.DrawCalls, crowd.DrawCalls);
-    EXPECT_LE(stats.DrawCalls, 24);
+    EXPECT_LE(stats.DrawCalls, 28);
     EXPECT_GT(stats.Particles, 0);
     EXPECT_GT(stats.HudShapes, 10);
 }
