@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 struct SDL_Window;
@@ -23,6 +24,9 @@ public:
     /// Starts the thread, which makes `context` current on `window` there; it must be current on no
     /// other thread.
     DrawThread(SDL_Window* window, void* context);
+    /// Waits for the thread to have made its context current; false with the platform's message when
+    /// it could not (the caller then stops it and does the work itself).
+    bool Ready(std::string* error);
     DrawThread(const DrawThread&) = delete;
     DrawThread& operator=(const DrawThread&) = delete;
     /// Finishes the job in hand, leaves the context current on no thread and stops.
@@ -43,6 +47,8 @@ private:
     // Guarded by _mutex.
     std::function<void()> _job;
     bool _busy = false, _quit = false;
+    bool _started = false, _current = false;
+    std::string _error;
     std::thread _thread;
 };
 

@@ -230,7 +230,10 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
     }
     UpdateGeometry();
     if (_software && fast && options.FastDrawsOnThread) {
-        if (options.FastShowsOnThread) {
+        // A second context current on the window's drawable on another thread: X11's GLX allows it,
+        // EGL (Wayland, SDL's offscreen driver) does not.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (options.FastShowsOnThread && driver && std::string(driver) == "x11") {
             std::string why;
             _gpu->Presenter = WindowPresenter::Start(_window, _context, &why);
             if (!_gpu->Presenter)
@@ -238,7 +241,16 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
         }
         // From here on the context is current on the draw thread alone.
         SDL_GL_MakeCurrent(_window, nullptr);
-        _drawThread = std::make_unique<DrawThread>(_window, _context);
+        auto thread = std::make_unique<DrawThread>(_window, _context);
+        std::string why;
+        if (thread->Ready(&why)) {
+            _drawThread = std::move(thread);
+        } else {
+            thread.reset();
+            _gpu->Presenter.reset();
+            SDL_GL_MakeCurrent(_window, _context);
+            std::fprintf(stderr, "parkloop: drawing on the game's thread: %s\n", why.c_str());
+        }
     }
     return true;
 }

@@ -18,12 +18,16 @@ std::unique_ptr<WindowPresenter> WindowPresenter::Start(SDL_Window* window, void
     // Created current here; its thread takes it over.
     SDL_GL_MakeCurrent(window, context);
     presenter->_thread = std::make_unique<DrawThread>(window, presenter->_context);
+    if (!presenter->_thread->Ready(error))
+        return nullptr;
     return presenter;
 }
 
 WindowPresenter::~WindowPresenter() {
     if (_thread) {
-        _thread->Post([this] { glDeleteFramebuffers(1, &_read); });
+        std::string unused;
+        if (_thread->Ready(&unused))
+            _thread->Post([this] { glDeleteFramebuffers(1, &_read); });
         _thread.reset();
     }
     if (_context)

@@ -23,8 +23,9 @@ namespace frontend {
 class WindowPresenter {
 public:
     /// Opens a context that shares the objects of `context` (current on this thread, drawing into
-    /// `window`) and starts its thread, which makes it current on `window` too. nullptr with a one-line
-    /// message when the platform cannot; `context` is current again on return.
+    /// `window`) and starts its thread, which makes it current on `window` too (GLX allows a window to be
+    /// current on two threads; EGL does not). nullptr with a one-line message when the platform cannot;
+    /// `context` is current again on return.
     static std::unique_ptr<WindowPresenter> Start(SDL_Window* window, void* context, std::string* error);
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
