@@ -32,8 +32,24 @@ void DrawThread::Wait() {
     _wake.wait(lock, [this] { return !_busy; });
 }
 
+bool DrawThread::Ready(std::string* error) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _wake.wait(lock, [this] { return _started; });
+    if (!_current)
+        *error = _error;
+    return _current;
+}
+
 void DrawThread::Run() {
-    SDL_GL_MakeCurrent(_window, _context);
+    const bool current = SDL_GL_MakeCurrent(_window, _context) == 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _started = true;
+        _current = current;
+        if (!current)
+            _error = std::string("no GL context on a thread of its own: ") + SDL_GetError();
+    }
+    _wake.notify_all();
     for (;;) {
         std::function<void()> job;
         {
@@ -50,7 +66,8 @@ void DrawThread::Run() {
         }
         _wake.notify_all();
     }
-    SDL_GL_MakeCurrent(_window, nullptr);
+    if (current)
+        SDL_GL_MakeCurrent(_window, nullptr);
 }
 
 }  // namespace frontend

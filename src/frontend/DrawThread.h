@@ -1,16 +1,18 @@
 #pragma once
-// Runs the window's GL work on a thread of its own, one frame at a time, so that the game's thread steps
-// the world and gathers the next frame while the last one is drawn. On a software renderer the draw
-// calls cost the thread that issues them the transform, set-up and binning of every triangle, which is
-// about as long as the world's step and the gathering together: side by side the frame takes the longer
-// of the two instead of their sum.
+// Runs GL work on a thread of its own with a GL context current there, one job at a time. The window
+// draws its frames on one, so that the game's thread steps the world and gathers the next frame while
+// the last one is drawn: on a software renderer the draw calls cost the thread that issues them the
+// transform, set-up and binning of every triangle, about as long as the world's step and the gathering
+// together, and side by side the frame takes the longer of the two instead of their sum. The window's
+// presenter (WindowPresenter) shows the finished frames from another.
 //
-// The thread owns the window's GL context from the start to the end of its life; the caller releases
-// the context before and may make it current again after. A job reads only what was handed to it, never
-// the scene.
+// The thread owns its context from the start to the end of its life; the caller releases the context
+// before and may make it current again after. A job of the window's reads only what was handed to it,
+// never the scene.
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 struct SDL_Window;
@@ -22,6 +24,9 @@ public:
     /// Starts the thread, which makes `context` current on `window` there; it must be current on no
     /// other thread.
     DrawThread(SDL_Window* window, void* context);
+    /// Waits for the thread to have made its context current; false with the platform's message when
+    /// it could not (the caller then stops it and does the work itself).
+    bool Ready(std::string* error);
     DrawThread(const DrawThread&) = delete;
     DrawThread& operator=(const DrawThread&) = delete;
     /// Finishes the job in hand, leaves the context current on no thread and stops.
@@ -42,6 +47,8 @@ private:
     // Guarded by _mutex.
     std::function<void()> _job;
     bool _busy = false, _quit = false;
+    bool _started = false, _current = false;
+    std::string _error;
     std::thread _thread;
 };
 

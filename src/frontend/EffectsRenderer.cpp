@@ -18,8 +18,6 @@ namespace frontend {
 
 namespace {
 
-constexpr std::uint32_t kRestart = 0xFFFFFFFFu;
-
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
@@ -184,7 +182,7 @@ void EffectsRenderer::DrawParticles(const GlTexture& spriteTexture) {
 void EffectsRenderer::PrepareTrails(const platform::RenderScene& scene, const platform::Camera& camera,
                                     double gameTime) {
     _ribbon.clear();
-    _ribbonStrip.clear();
+    _ribbonTriangles.clear();
     const platform::Frustum frustum = camera.FrustumPlanes();
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
@@ -216,12 +214,10 @@ void EffectsRenderer::DrawTrails() {
     _ribbonProgram.Use();
     _ribbonProgram.Set("uViewProjection", _viewProjection);
     glBindVertexArray(_ribbonVao);
-    _ribbonIndices.Fill(_ribbonStrip);
-    // One strip holds every ribbon, each begun afresh after a restart index.
-    glEnable(GL_PRIMITIVE_RESTART);
-    glPrimitiveRestartIndex(kRestart);
-    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(_ribbonStrip.size()), GL_UNSIGNED_INT, nullptr);
-    glDisable(GL_PRIMITIVE_RESTART);
+    _ribbonIndices.Fill(_ribbonTriangles);
+    // Every ribbon in one list of triangles: a software renderer splits a strip with restart indices
+    // into a draw of its own per ribbon, which with a crowd's trails cost it a millisecond a frame.
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_ribbonTriangles.size()), GL_UNSIGNED_INT, nullptr);
     ++_stats.DrawCalls;
 }
 
@@ -250,15 +246,15 @@ void EffectsRenderer::AddRibbon(const platform::Trail& trail, glm::vec3 eye, flo
         const float half = 0.5f * trail.Width() * youth;
         const glm::vec4 c(colour.r, colour.g, colour.b, colour.a * youth);
         const RibbonVertex left{p - side * half, c}, right{p + side * half, c};
-        if (!started) {
-            if (!_ribbonStrip.empty())
-                _ribbonStrip.push_back(kRestart);
-            started = true;
-        } else {
+        const auto at = static_cast<std::uint32_t>(_ribbon.size());
+        if (started) {
+            // The piece from the last pair kept to this one, as a strip over the pairs would draw it:
+            // (left0, right0, left1), then (left1, right0, right1).
+            const std::uint32_t l0 = at - 2, r0 = at - 1, l1 = at, r1 = at + 1;
+            _ribbonTriangles.insert(_ribbonTriangles.end(), {l0, r0, l1, l1, r0, r1});
             ++_stats.TrailSegments;
         }
-        _ribbonStrip.push_back(static_cast<std::uint32_t>(_ribbon.size()));
-        _ribbonStrip.push_back(static_cast<std::uint32_t>(_ribbon.size() + 1));
+        started = true;
         _ribbon.push_back(left);
         _ribbon.push_back(right);
         previous = i;

@@ -17,6 +17,7 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteAtlas.h"
 #include "frontend/UpperHalfDrawer.h"
+#include "frontend/WindowPresenter.h"
 #include "platform/core/Application.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -98,9 +99,15 @@ struct Window::Gpu {
     std::optional<DrawnFrame> Drawn;
 
     // The frame is drawn off screen at the game area's size: multisampled, then resolved into a plain
-    // texture that is copied into the window and that screenshots read.
+    // texture that is copied into the window and that screenshots read. There are two of those, taken
+    // in turn, so that the frame before can be shown while this one is drawn: a frame handed to a
+    // software renderer's threads is copied into the window once the next one's scene is on its way.
+    struct Target {
+        GLuint Framebuffer = 0, Color = 0, Depth = 0;
+    };
     GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
-    GLuint Framebuffer = 0, Color = 0, Depth = 0;
+    std::array<Target, 2> Targets;
+    int Current = 0;  // the target of the frame drawn last
     glm::ivec2 Size{0};
     int Samples = 0;
 
@@ -108,13 +115,20 @@ struct Window::Gpu {
         glDeleteFramebuffers(1, &MsFramebuffer);
         glDeleteRenderbuffers(1, &MsColor);
         glDeleteRenderbuffers(1, &MsDepth);
-        glDeleteFramebuffers(1, &Framebuffer);
-        glDeleteTextures(1, &Color);
-        glDeleteRenderbuffers(1, &Depth);
-        MsFramebuffer = MsColor = MsDepth = Framebuffer = Color = Depth = 0;
+        MsFramebuffer = MsColor = MsDepth = 0;
+        for (Target& t : Targets) {
+            glDeleteFramebuffers(1, &t.Framebuffer);
+            glDeleteTextures(1, &t.Color);
+            glDeleteRenderbuffers(1, &t.Depth);
+            t = {};
+        }
         Size = glm::ivec2(0);
     }
+    /// Shows the finished frames from a context of its own, when the window draws on a thread.
+    std::unique_ptr<WindowPresenter> Presenter;
+
     ~Gpu() {
+        Presenter.reset();  // done with the targets first
         FreeTargets();
         glDeleteFramebuffers(1, &UpperRead);
     }
@@ -216,9 +230,27 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
     }
     UpdateGeometry();
     if (_software && fast && options.FastDrawsOnThread) {
+        // A second context current on the window's drawable on another thread: X11's GLX allows it,
+        // EGL (Wayland, SDL's offscreen driver) does not.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (options.FastShowsOnThread && driver && std::string(driver) == "x11") {
+            std::string why;
+            _gpu->Presenter = WindowPresenter::Start(_window, _context, &why);
+            if (!_gpu->Presenter)
+                std::fprintf(stderr, "parkloop: showing frames from the drawing context: %s\n", why.c_str());
+        }
         // From here on the context is current on the draw thread alone.
         SDL_GL_MakeCurrent(_window, nullptr);
-        _drawThread = std::make_unique<DrawThread>(_window, _context);
+        auto thread = std::make_unique<DrawThread>(_window, _context);
+        std::string why;
+        if (thread->Ready(&why)) {
+            _drawThread = std::move(thread);
+        } else {
+            thread.reset();
+            _gpu->Presenter.reset();
+            SDL_GL_MakeCurrent(_window, _context);
+            std::fprintf(stderr, "parkloop: drawing on the game's thread: %s\n", why.c_str());
+        }
     }
     return true;
 }
@@ -339,26 +371,29 @@ void Window::SetFullScreen(bool on) {
 
 void Window::EnsureTargets(glm::ivec2 size) {
     Gpu& g = *_gpu;
-    if (g.Size == size && g.Framebuffer)
+    if (g.Size == size && g.Targets[0].Framebuffer)
         return;
     g.FreeTargets();
     g.Size = size;
     const bool multisampled = g.Samples > 1;
-    glGenFramebuffers(1, &g.Framebuffer);
-    glGenTextures(1, &g.Color);
-    glBindTexture(GL_TEXTURE_2D, g.Color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.Framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.Color, 0);
-    if (!multisampled) {
-        glGenRenderbuffers(1, &g.Depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, g.Depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.Depth);
-        return;
+    for (Gpu::Target& t : g.Targets) {
+        glGenFramebuffers(1, &t.Framebuffer);
+        glGenTextures(1, &t.Color);
+        glBindTexture(GL_TEXTURE_2D, t.Color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.Color, 0);
+        if (!multisampled) {
+            glGenRenderbuffers(1, &t.Depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.Depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.Depth);
+        }
     }
+    if (!multisampled)
+        return;
     glGenFramebuffers(1, &g.MsFramebuffer);
     glGenRenderbuffers(1, &g.MsColor);
     glGenRenderbuffers(1, &g.MsDepth);
@@ -463,10 +498,16 @@ void Window::DrawFrame(const FrameJob& job) {
     if (split)
         g.Upper->Begin(job.Slot, screen, splitRow, job.Light);
 
-    // The last frame goes up before its targets may be resized or drawn over for this one.
-    PresentPending(job.Box, job.Drawable);
+    // The last frame goes up before its targets may be resized or drawn over for this one. A presenter
+    // shows it meanwhile from the other target: the one drawn into was shown before it took the last.
+    if (!g.Presenter)
+        PresentPending(job.Box, job.Drawable);
+    else if (g.Size != screen)
+        g.Presenter->Wait();
     EnsureTargets(screen);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : g.Framebuffer);
+    const int target = g.Presenter ? 1 - g.Current : g.Current;
+    const GLuint framebuffer = g.Targets[target].Framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : framebuffer);
     glViewport(0, 0, screen.x, screen.y);
     const glm::vec4 sky = job.Light.SkyColor;
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -492,10 +533,10 @@ void Window::DrawFrame(const FrameJob& job) {
                                    g.Upper->ColorTexture(), 0);
             glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                    g.Upper->DepthTexture(), 0);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.Framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
             glBlitFramebuffer(0, splitRow, screen.x, screen.y, 0, splitRow, screen.x, screen.y,
                               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             // A wait here means the second context had more to do: give it fewer rows next frame.
             const int step = std::max(1, screen.y / 100);
             g.SplitRow.store(std::clamp(splitRow + (waitedMs > 0.25 ? step : -step), screen.y / 10,
@@ -511,11 +552,17 @@ void Window::DrawFrame(const FrameJob& job) {
 
     if (g.MsFramebuffer) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.MsFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.Framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
         glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    if (_overlapFrames && _hasFrame) {
+    g.Current = target;
+    if (g.Presenter) {
+        // Shown as soon as the renderer's threads have finished it, while this context takes the next.
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        g.Presenter->Show(g.Targets[target].Color, screen, job.Box, job.Drawable, done);
+    } else if (_overlapFrames && _hasFrame) {
         // Handed to the renderer's threads now and shown at the start of the next frame's drawing, so
         // they finish it while the world steps the next frame, as a GPU runs a frame behind the CPU.
         // The first frame goes up at once: the window should not stay empty a frame longer.
@@ -538,8 +585,8 @@ void Window::PresentPending(const Letterbox& box, glm::ivec2 drawable) {
 
 void Window::Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable) {
     // Into the window's game area as it is now (a frame drawn before a resize is stretched to fit),
-    // bars black. GL counts rows from the bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
+    // bars black. GL counts rows from the bottom. The frame shown is the one drawn last.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Targets[_gpu->Current].Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
     const glm::ivec2 area(box.Size);
@@ -555,16 +602,51 @@ void Window::Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 draw
     SDL_GL_SwapWindow(_window);
 }
 
+bool Window::ShowsOnThread() const {
+    return _gpu && _gpu->Presenter;
+}
+
+std::vector<std::uint8_t> Window::ReadShown() {
+    Finish();
+    const glm::ivec2 size = _drawable;
+    std::vector<std::uint8_t> rows;
+    if (_gpu->Presenter) {
+        rows = _gpu->Presenter->ReadShown(size);
+    } else {
+        rows.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+        const auto read = [size, &rows] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        };
+        if (_drawThread) {
+            _drawThread->Post(read);
+            _drawThread->Wait();
+        } else {
+            SDL_GL_MakeCurrent(_window, _context);
+            read();
+        }
+    }
+    std::vector<std::uint8_t> image(rows.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(&rows[static_cast<std::size_t>(size.y - 1 - y) * row], row,
+                    &image[static_cast<std::size_t>(y) * row]);
+    }
+    return image;
+}
+
 bool Window::Screenshot(const std::string& path, std::string* error) {
     Finish();
-    if (!_hasFrame || !_gpu->Framebuffer) {
+    if (!_hasFrame || !_gpu->Targets[_gpu->Current].Framebuffer) {
         *error = path + ": no frame has been drawn yet";
         return false;
     }
     const glm::ivec2 size = _gpu->Size;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
     const auto read = [this, size, &pixels] {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Targets[_gpu->Current].Framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

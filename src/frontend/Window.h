@@ -7,9 +7,11 @@
 // a thread of its own draw the upper rows of the scene (see UpperHalfDrawer) and presents each frame at
 // the next Render, so the rasterizer's threads finish it while the world steps. The last frame stays
 // readable for screenshots.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -103,6 +105,13 @@ public:
     /// True when the window's GL calls are issued on a thread of its own (WindowOptions::FastDrawsOnThread
     /// on a software renderer at Fast quality).
     bool DrawsOnThread() const { return _drawThread != nullptr; }
+    /// True when finished frames are shown from a context and thread of their own
+    /// (WindowOptions::FastShowsOnThread, with a draw thread).
+    bool ShowsOnThread() const;
+    /// What the window shows, bars included, rows from the top, once the last frame drawn has gone up
+    /// as far as it goes by now (with FastOverlapsFrames and no presenter, it waits for the next Render).
+    /// A software renderer keeps its back buffer as it was shown; a GPU's is undefined after a swap.
+    std::vector<std::uint8_t> ReadShown();
 
 private:
     struct Gpu;

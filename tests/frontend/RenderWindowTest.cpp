@@ -196,6 +196,40 @@ TEST(RenderWindow, TheWindowShowsEachFrameBetweenItsBarsAndFastShowsItOneRenderL
     }
 }
 
+TEST(RenderWindow, AFrameShownFromItsOwnContextGoesUpWhenFinishedBetweenTheBars) {
+    // 100-pixel bars either side of the 540 x 960 game area; the frames drawn on the window's draw
+    // thread and shown by its presenter.
+    OPEN_WINDOW(window, 740, 960, RenderQuality::Fast);
+    if (!window->ShowsOnThread())
+        GTEST_SKIP() << "only a software renderer shows frames from a context of their own";
+    ASSERT_TRUE(window->DrawsOnThread());
+    SmallScene s;
+    UIImage& key = *s.button->GetComponent<UIImage>();
+    const glm::vec4 colours[] = {{0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f}};
+    std::vector<glm::ivec3> drawn;
+    for (int i = 0; i < 3; ++i) {
+        key.SetColor(colours[i]);
+        window->PollEvents(s.world);
+        s.world.Step(kFrame);
+        window->Render(s.world);
+        const Rect2D rect = s.button->GetComponent<UIRect>()->ScreenRect();
+        const glm::vec2 at(rect.min.x + rect.Width() * 0.2f, rect.min.y + rect.Height() * 0.7f);
+        drawn.push_back(Shoot(*window, "shown_by_presenter").At(at));
+        Picture shown;
+        shown.Width = 740;
+        shown.Height = 960;
+        shown.Rgba = window->ReadShown();
+        ASSERT_EQ(shown.Rgba.size(), std::size_t{740 * 960 * 4});
+        // The frame just drawn, once finished: none is held back for the next Render.
+        EXPECT_EQ(shown.At(at + glm::vec2(100.0f, 0.0f)), drawn[i]) << "after frame " << i;
+        EXPECT_EQ(shown.At({50, 480}), glm::ivec3(0)) << "a bar";
+        EXPECT_EQ(shown.At({690, 100}), glm::ivec3(0)) << "the other bar";
+        EXPECT_EQ(shown.At({370, 5}), Shoot(*window, "shown_sky").At({270, 5})) << "the sky, copied as drawn";
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[1], drawn[2]);
+}
+
 TEST(RenderWindow, ClicksInTheWindowReachTheHudThroughTheLetterbox) {
     // Wider than 9:16: the game area is 540 x 960 in the middle, with 100-pixel bars.
     OPEN_WINDOW(window, 740, 960);

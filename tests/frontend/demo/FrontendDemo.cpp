@@ -3,14 +3,15 @@
 //   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
 //                 [--size WxH] [--samples N] [--quality auto|full|fast] [--fixed-step] [--report]
 //                 [--figures game|shapes] [--one-context | --split-always] [--threads N]
-//                 [--no-draw-thread]
+//                 [--no-draw-thread] [--no-show-thread]
 // --fixed-step steps the world by 1/60 s a frame whatever the real time, so two runs show the same
 // picture after the same number of frames; --no-pacing draws as fast as the renderer can, so frame rates
 // above the display's show; --one-context draws the whole scene in the window's context on a software
 // renderer too (WindowOptions::FastSplitsFrames off), --split-always uses the second context in every
 // frame of many triangles instead of only while it times faster (FastSplitsByTiming off); --no-draw-thread
 // issues the GL calls on the demo's own thread after each step instead of the window's draw thread
-// (WindowOptions::FastDrawsOnThread off); --report prints one
+// (WindowOptions::FastDrawsOnThread off), --no-show-thread shows each frame from the drawing context
+// instead of a context of its own (FastShowsOnThread off); --report prints one
 // summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000 over the median
 // frame time, startup_ms runs from opening the window (the demo park built in between, scene_ms of it) to the
 // first frame shown; cpu_ms and main_cpu_ms are the CPU time a frame costs the whole process (a software
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
             pacing = false;
         } else if (arg == "--one-context") {
             options.FastSplitsFrames = false;
+        } else if (arg == "--no-show-thread") {
+            options.FastShowsOnThread = false;
         } else if (arg == "--no-draw-thread") {
             options.FastDrawsOnThread = false;
         } else if (arg == "--split-always") {
