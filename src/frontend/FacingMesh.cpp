@@ -63,6 +63,20 @@ float MostFacing(glm::vec3 n, int segments, int band) {
 
 }  // namespace
 
+int TurnSteps(MeshKind kind, int segments) {
+    switch (kind) {
+        case MeshKind::Box:
+            return 4;
+        case MeshKind::Cylinder:
+        case MeshKind::Cone:
+        case MeshKind::Sphere:
+        case MeshKind::Capsule:
+            return segments;
+        default:
+            return 0;
+    }
+}
+
 MeshData FacingPart(const MeshData& mesh, MeshKind kind, int segments, int band) {
     // A solid holding its centre sees a camera in direction u on a face only if the face's outward
     // direction n has n . u > 0 (a near camera sees less of it, never more): exactly n . u > d / t for a

@@ -14,6 +14,11 @@
 
 namespace frontend {
 
+/// How many steps of a turn about the axis take the unit mesh of `kind` (of `segments` sides when
+/// round) onto itself: a box's four, a round mesh's sides; 0 for a plane, which is seen from both sides
+/// and has no back to leave out.
+int TurnSteps(platform::MeshKind kind, int segments);
+
 /// Bands of the angle between a shape's axis and the direction to the camera, each the same angle.
 inline constexpr int kFacingBands = 6;
 
@@ -26,8 +31,8 @@ struct FacingView {
     float Cos = 1.0f, Sin = 0.0f;
 };
 
-/// The triangles of `mesh` (the unit mesh of `kind` with `segments` sides, as BuildPrimitiveMesh made
-/// it) that can face a camera in band `band` and in the sector of one step of the sides that
+/// The triangles of `mesh` (the unit mesh of `kind` as BuildPrimitiveMesh made it, `segments` its
+/// TurnSteps) that can face a camera in band `band` and in the sector of one step of the sides that
 /// FacingViewFor turns every camera into, with only the vertices they use.
 MeshData FacingPart(const MeshData& mesh, platform::MeshKind kind, int segments, int band);
 
@@ -37,7 +42,7 @@ MeshData FacingPart(const MeshData& mesh, platform::MeshKind kind, int segments,
 /// the world. Not finite for a flattened model.
 glm::vec3 EyeInMeshSpace(const glm::mat4& model, glm::vec3 eye, platform::MeshKind kind, float capsuleRatio);
 
-/// The band and turn for a camera at `eye` (from EyeInMeshSpace) of a round mesh of `segments` sides;
+/// The band and turn for a camera at `eye` (from EyeInMeshSpace) of a mesh of `segments` TurnSteps;
 /// `mirrored` (a model matrix of negative determinant, whose faces the screen sees wound the other
 /// way) draws the whole mesh.
 FacingView FacingViewFor(glm::vec3 eye, int segments, bool mirrored);

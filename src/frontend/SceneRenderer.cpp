@@ -246,11 +246,12 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
             const int shape = (k * LevelCount + level) * ViewCount;
             const MeshData whole = BuildPrimitiveMesh(kind, kDetailSegments[level]);
             Upload(_meshes[shape], whole);
-            // Fast draws a round shape's part facing the camera; Full draws every mesh whole.
-            if (!_fast || !IsRound(kind))
+            // Fast draws a solid's part facing the camera; Full draws every mesh whole.
+            const int steps = TurnSteps(kind, kDetailSegments[level]);
+            if (!_fast || steps == 0)
                 continue;
             for (int band = 0; band < kFacingBands; ++band)
-                Upload(_meshes[shape + 1 + band], FacingPart(whole, kind, kDetailSegments[level], band));
+                Upload(_meshes[shape + 1 + band], FacingPart(whole, kind, steps, band));
         }
     }
 
@@ -396,10 +397,11 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
                 0.5f * (r->Kind() == MeshKind::Sphere ? std::max({l0, l1, l2}) : std::max(l0, l2));
             const float pixels = ProjectedRadius(round, depth - radius, pixelsPerMetre);
             level = DetailLevel(pixels, DetailTolerance(_fast, pixels), _fast);
-            if (_fast) {
-                view = FacingViewFor(EyeInMeshSpace(model, eye, r->Kind(), capsuleRatio),
-                                     kDetailSegments[level], glm::determinant(glm::mat3(model)) < 0.0f);
-            }
+        }
+        const int steps = TurnSteps(r->Kind(), kDetailSegments[level]);
+        if (_fast && steps > 0) {
+            view = FacingViewFor(EyeInMeshSpace(model, eye, r->Kind(), capsuleRatio), steps,
+                                 glm::determinant(glm::mat3(model)) < 0.0f);
         }
         const int shape = (static_cast<int>(r->Kind()) * LevelCount + level) * ViewCount + view.Band + 1;
         const int batch = shape * platform::Material::FlagCombinations + m.FlagBits();

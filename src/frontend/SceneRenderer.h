@@ -69,7 +69,8 @@ public:
 private:
     static constexpr int KindCount = static_cast<int>(platform::MeshKind::Count);
     /// A mesh per (kind, level of detail, view); kinds with no round outline have only level 0. View 0
-    /// is the whole mesh, view 1 + b the part facing band b (FacingMesh), which Fast draws.
+    /// is the whole mesh, view 1 + b the part facing band b (FacingMesh), which Fast draws of every
+    /// solid.
     static constexpr int LevelCount = kDetailLevels;
     static constexpr int ViewCount = 1 + kFacingBands;
     static constexpr int ShapeCount = KindCount * LevelCount * ViewCount;

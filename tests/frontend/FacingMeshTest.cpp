@@ -70,12 +70,14 @@ TEST(FacingMesh, TheTurnedPartHoldsEveryTriangleThatFacesTheCamera) {
         {"sphere", MeshKind::Sphere, 1.0f},    {"cylinder", MeshKind::Cylinder, 1.0f},
         {"cone", MeshKind::Cone, 1.0f},        {"round capsule", MeshKind::Capsule, 1.0f},
         {"capsule", MeshKind::Capsule, 0.41f}, {"long capsule", MeshKind::Capsule, 0.12f},
+        {"box", MeshKind::Box, 1.0f},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     for (const Shape& shape : shapes) {
-        for (int segments : kDetailSegments) {
-            const MeshData whole = BuildPrimitiveMesh(shape.Kind, segments);
+        for (int level = 0; level < (shape.Kind == MeshKind::Box ? 1 : kDetailLevels); ++level) {
+            const MeshData whole = BuildPrimitiveMesh(shape.Kind, kDetailSegments[level]);
+            const int segments = TurnSteps(shape.Kind, kDetailSegments[level]);
             std::vector<MeshData> parts;
             for (int band = 0; band < kFacingBands; ++band)
                 parts.push_back(FacingPart(whole, shape.Kind, segments, band));
@@ -155,6 +157,7 @@ TEST(FacingMesh, PartsAreLighterThanTheWholeMesh) {
                           Case{MeshKind::Cylinder, 0.8}, Case{MeshKind::Cone, 0.9}}) {
         for (int segments : kDetailSegments) {
             const MeshData whole = BuildPrimitiveMesh(c.Kind, segments);
+            ASSERT_EQ(TurnSteps(c.Kind, segments), segments);
             for (int band = 0; band < kFacingBands; ++band) {
                 const MeshData part = FacingPart(whole, c.Kind, segments, band);
                 const std::string name = std::string(platform::MeshKindName(c.Kind)) + " of " +
@@ -169,6 +172,17 @@ TEST(FacingMesh, PartsAreLighterThanTheWholeMesh) {
                 }
             }
         }
+    }
+}
+
+TEST(FacingMesh, ABoxDrawsTheThreeFacesACameraCanSee) {
+    const MeshData box = BuildPrimitiveMesh(MeshKind::Box);
+    ASSERT_EQ(TurnSteps(MeshKind::Box, 16), 4);
+    EXPECT_EQ(TurnSteps(MeshKind::Plane, 16), 0) << "a plane is seen from both sides";
+    for (int band = 0; band < kFacingBands; ++band) {
+        const MeshData part = FacingPart(box, MeshKind::Box, 4, band);
+        EXPECT_EQ(part.Indices.size(), 3u * 6u) << "band " << band;
+        EXPECT_EQ(part.Vertices.size(), 12u) << "band " << band;
     }
 }
 
