@@ -1,6 +1,7 @@
 #include "frontend/FacingMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
+#include <glm/vec2.hpp>
 
 namespace frontend {
 
@@ -112,16 +114,44 @@ glm::vec3 EyeInMeshSpace(const glm::mat4& model, glm::vec3 eye, MeshKind kind, f
 }
 
 FacingView FacingViewFor(glm::vec3 eye, int segments, bool mirrored) {
+    // This runs for every solid drawn, every frame: the bands' bounds and the turns' cosines and sines
+    // are worked out once, and only the angle around the axis is taken of the eye.
+    constexpr int kTabled = 16;
+    struct Tables {
+        std::array<float, kFacingBands> BandCos{};                       // cos of each band's upper bound
+        std::array<std::array<glm::vec2, kTabled>, kTabled + 1> Turn{};  // [steps][k]: cos, sin
+    };
+    static const Tables tables = [] {
+        Tables t;
+        for (int b = 0; b < kFacingBands; ++b)
+            t.BandCos[b] = std::cos(glm::pi<float>() * static_cast<float>(b + 1) / kFacingBands);
+        for (int n = 1; n <= kTabled; ++n) {
+            for (int k = 0; k < n; ++k) {
+                const float turn = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(n);
+                t.Turn[n][k] = {std::cos(turn), std::sin(turn)};
+            }
+        }
+        return t;
+    }();
     const float distance = glm::length(eye);
-    if (mirrored || !std::isfinite(distance) || distance < 1e-6f)
+    if (mirrored || !std::isfinite(distance) || distance < 1e-6f || segments < 1)
         return {};
-    const float polar = std::acos(std::clamp(eye.y / distance, -1.0f, 1.0f));
-    const int band = std::min(kFacingBands - 1, static_cast<int>(polar / (glm::pi<float>() / kFacingBands)));
+    // The band of the angle to the axis: the bands' cosines fall from 1 above to -1 below.
+    const float up = eye.y / distance;
+    int band = 0;
+    while (band < kFacingBands - 1 && up < tables.BandCos[band]) ++band;
     // The step of the mesh's symmetry that brings the camera's direction around the axis nearest the
     // sector's centre.
-    const float step = glm::two_pi<float>() / static_cast<float>(segments);
-    const float turn = std::round(std::atan2(eye.z, eye.x) / step - SectorCentre(segments)) * step;
-    return {band, std::cos(turn), std::sin(turn)};
+    const float steps = static_cast<float>(segments);
+    const int k = static_cast<int>(
+        std::lround(std::atan2(eye.z, eye.x) / glm::two_pi<float>() * steps - SectorCentre(segments)));
+    const int turn = ((k % segments) + segments) % segments;
+    if (segments <= kTabled) {
+        const glm::vec2 cs = tables.Turn[segments][turn];
+        return {band, cs.x, cs.y};
+    }
+    const float angle = glm::two_pi<float>() * static_cast<float>(turn) / steps;
+    return {band, std::cos(angle), std::sin(angle)};
 }
 
 }  // namespace frontend
