@@ -302,6 +302,10 @@ FrameDrawStats DrawDemo(Window& window, int guests, int frames) {
     return window.Stats();
 }
 
+/// Guests of the demo park whose triangles in view are enough for the window to draw with a second
+/// context (Window.cpp's kSplitAbove, 40,000).
+constexpr int kSplitCrowd = 2000;
+
 TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
     // In one context; a second one drawing the upper rows takes as many again at most (below).
     OPEN_WINDOW(window, 540, 960, RenderQuality::Auto, false);
@@ -310,10 +314,10 @@ TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
     EXPECT_GT(stats.MeshInstances + stats.Culled, 9000);
     EXPECT_GT(stats.MeshInstances, 3000);
     // One call per (mesh kind, level of detail, material switches) in use, one each for shadows,
-    // trails, particles and the HUD: three times the crowd takes no more calls. (Fast's steps of
-    // detail between Full's add a level or two in use per kind.)
+    // trails, particles and the HUD: three times the crowd takes no more calls. (At Fast a round
+    // shape's level is drawn as the parts facing the bands of view in use: a few calls more.)
     EXPECT_EQ(stats.DrawCalls, crowd.DrawCalls);
-    EXPECT_LE(stats.DrawCalls, 28);
+    EXPECT_LE(stats.DrawCalls, 36);
     EXPECT_GT(stats.Particles, 0);
     EXPECT_GT(stats.HudShapes, 10);
 }
@@ -365,7 +369,7 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
         if (split == 1 && !window->SplitsFrames())
             GTEST_SKIP() << "only a software renderer draws with a second context";
         EXPECT_FALSE(split == 0 && window->SplitsFrames());
-        stats[split] = DrawDemo(*window, 1000, 40);
+        stats[split] = DrawDemo(*window, kSplitCrowd, 40);
         pictures[split] = Shoot(*window, "split_" + std::to_string(split));
         small[split] = DrawDemo(*window, 20, 5);
     }
@@ -412,7 +416,7 @@ TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
             if (thread == 1 && !window->DrawsOnThread())
                 GTEST_SKIP() << "only a software renderer draws on a thread of its own";
             EXPECT_FALSE(thread == 0 && window->DrawsOnThread());
-            stats[thread] = DrawDemo(*window, 1000, 30);
+            stats[thread] = DrawDemo(*window, kSplitCrowd, 30);
             pictures[thread] = Shoot(*window, "thread_" + std::to_string(thread));
         }
         const Picture &here = pictures[0], &there = pictures[1];
