@@ -18,8 +18,6 @@ namespace frontend {
 
 namespace {
 
-constexpr std::uint32_t kRestart = 0xFFFFFFFFu;
-
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
@@ -121,18 +119,21 @@ bool EffectsRenderer::Init(RenderQuality quality, std::string* error) {
 void EffectsRenderer::Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
                               const SpriteAtlas& sprites, double gameTime) {
     _stats = {};
+    _viewProjection = camera.ViewProjection();
+    _right = camera.GetTransform().Right();
+    _up = camera.GetTransform().Up();
     PrepareTrails(scene, camera, gameTime);
     PrepareParticles(scene, camera, sprites);
 }
 
-void EffectsRenderer::Draw(const platform::Camera& camera, const GlTexture& spriteTexture) {
+void EffectsRenderer::Draw(const GlTexture& spriteTexture) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
-    DrawTrails(camera);
-    DrawParticles(camera, spriteTexture);
+    DrawTrails();
+    DrawParticles(spriteTexture);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -163,15 +164,14 @@ void EffectsRenderer::PrepareParticles(const platform::RenderScene& scene, const
     _stats.Particles = static_cast<int>(_billboards.size());
 }
 
-void EffectsRenderer::DrawParticles(const platform::Camera& camera, const GlTexture& spriteTexture) {
+void EffectsRenderer::DrawParticles(const GlTexture& spriteTexture) {
     if (_billboards.empty())
         return;
-    const platform::Transform& eye = camera.GetTransform();
     _particleInstances.Fill(_billboards);
     _particleProgram.Use();
-    _particleProgram.Set("uViewProjection", camera.ViewProjection());
-    _particleProgram.Set("uRight", eye.Right());
-    _particleProgram.Set("uUp", eye.Up());
+    _particleProgram.Set("uViewProjection", _viewProjection);
+    _particleProgram.Set("uRight", _right);
+    _particleProgram.Set("uUp", _up);
     _particleProgram.Set("uSprites", 0);
     spriteTexture.Bind(0);
     glBindVertexArray(_particleVao);
@@ -182,7 +182,7 @@ void EffectsRenderer::DrawParticles(const platform::Camera& camera, const GlText
 void EffectsRenderer::PrepareTrails(const platform::RenderScene& scene, const platform::Camera& camera,
                                     double gameTime) {
     _ribbon.clear();
-    _ribbonStrip.clear();
+    _ribbonTriangles.clear();
     const platform::Frustum frustum = camera.FrustumPlanes();
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
@@ -207,19 +207,17 @@ void EffectsRenderer::PrepareTrails(const platform::RenderScene& scene, const pl
     }
 }
 
-void EffectsRenderer::DrawTrails(const platform::Camera& camera) {
+void EffectsRenderer::DrawTrails() {
     if (_ribbon.empty())
         return;
     _ribbonVertices.Fill(_ribbon);
     _ribbonProgram.Use();
-    _ribbonProgram.Set("uViewProjection", camera.ViewProjection());
+    _ribbonProgram.Set("uViewProjection", _viewProjection);
     glBindVertexArray(_ribbonVao);
-    _ribbonIndices.Fill(_ribbonStrip);
-    // One strip holds every ribbon, each begun afresh after a restart index.
-    glEnable(GL_PRIMITIVE_RESTART);
-    glPrimitiveRestartIndex(kRestart);
-    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(_ribbonStrip.size()), GL_UNSIGNED_INT, nullptr);
-    glDisable(GL_PRIMITIVE_RESTART);
+    _ribbonIndices.Fill(_ribbonTriangles);
+    // Every ribbon in one list of triangles: a software renderer splits a strip with restart indices
+    // into a draw of its own per ribbon, which with a crowd's trails cost it a millisecond a frame.
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_ribbonTriangles.size()), GL_UNSIGNED_INT, nullptr);
     ++_stats.DrawCalls;
 }
 
@@ -248,15 +246,15 @@ void EffectsRenderer::AddRibbon(const platform::Trail& trail, glm::vec3 eye, flo
         const float half = 0.5f * trail.Width() * youth;
         const glm::vec4 c(colour.r, colour.g, colour.b, colour.a * youth);
         const RibbonVertex left{p - side * half, c}, right{p + side * half, c};
-        if (!started) {
-            if (!_ribbonStrip.empty())
-                _ribbonStrip.push_back(kRestart);
-            started = true;
-        } else {
+        const auto at = static_cast<std::uint32_t>(_ribbon.size());
+        if (started) {
+            // The piece from the last pair kept to this one, as a strip over the pairs would draw it:
+            // (left0, right0, left1), then (left1, right0, right1).
+            const std::uint32_t l0 = at - 2, r0 = at - 1, l1 = at, r1 = at + 1;
+            _ribbonTriangles.insert(_ribbonTriangles.end(), {l0, r0, l1, l1, r0, r1});
             ++_stats.TrailSegments;
         }
-        _ribbonStrip.push_back(static_cast<std::uint32_t>(_ribbon.size()));
-        _ribbonStrip.push_back(static_cast<std::uint32_t>(_ribbon.size() + 1));
+        started = true;
         _ribbon.push_back(left);
         _ribbon.push_back(right);
         previous = i;

@@ -1,11 +1,13 @@
 #pragma once
 // Draws what the render scene's effects leave in the air: particles as camera-facing sprites (one
-// instanced call for all of them, far to near) and trails as camera-facing ribbons (one strip for all
-// of them; a trail out of view costs nothing, and one far off is cut into fewer pieces).
+// instanced call for all of them, far to near) and trails as camera-facing ribbons (one list of
+// triangles for all of them; a trail out of view costs nothing, and one far off is cut into fewer
+// pieces).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -46,8 +48,10 @@ public:
     /// stamped with. [Units: s]
     void Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
                  const SpriteAtlas& sprites, double gameTime);
-    /// Draws them over the scene already in the bound framebuffer, testing but not writing its depth.
-    void Draw(const platform::Camera& camera, const GlTexture& spriteTexture);
+    /// Draws them over the scene already in the bound framebuffer, testing but not writing its depth,
+    /// as the camera saw them in Prepare: it reads no scene object, so it may run on another thread
+    /// while the world steps on.
+    void Draw(const GlTexture& spriteTexture);
     const EffectsDrawStats& Stats() const { return _stats; }
 
 private:
@@ -65,9 +69,9 @@ private:
     void PrepareParticles(const platform::RenderScene& scene, const platform::Camera& camera,
                           const SpriteAtlas& sprites);
     void PrepareTrails(const platform::RenderScene& scene, const platform::Camera& camera, double gameTime);
-    void DrawParticles(const platform::Camera& camera, const GlTexture& spriteTexture);
-    void DrawTrails(const platform::Camera& camera);
-    /// Appends `trail`'s ribbon to the strip, skipping points closer than `piece` to the last one kept.
+    void DrawParticles(const GlTexture& spriteTexture);
+    void DrawTrails();
+    /// Appends `trail`'s ribbon to the list, skipping points closer than `piece` to the last one kept.
     /// [Units: m]
     void AddRibbon(const platform::Trail& trail, glm::vec3 eye, float piece, double gameTime);
 
@@ -79,7 +83,10 @@ private:
     float _trailSegmentPixels = 2.0f;
     std::vector<Billboard> _billboards;
     std::vector<RibbonVertex> _ribbon;
-    std::vector<std::uint32_t> _ribbonStrip;
+    std::vector<std::uint32_t> _ribbonTriangles;  // three indices of _ribbon a triangle
+    // The camera as Prepare saw it.
+    glm::mat4 _viewProjection{1.0f};
+    glm::vec3 _right{1.0f, 0.0f, 0.0f}, _up{0.0f, 1.0f, 0.0f};
     EffectsDrawStats _stats;
 };
 

@@ -11,8 +11,10 @@ FasterWay::FasterWay(bool firstChoice, Settings settings) : _settings(settings),
     _frames = _settings.Period - _settings.Trial;
 }
 
-void FasterWay::Report(double ms) {
-    Add(_ways[Next() ? 1 : 0], ms);
+void FasterWay::Report(bool way, double ms) {
+    Add(_ways[way ? 1 : 0], ms);
+    if (way != Next())
+        return;
     ++_frames;
     if (!_trying) {
         if (_frames >= _settings.Period) {

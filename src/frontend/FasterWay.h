@@ -25,7 +25,11 @@ public:
     /// The way to draw the next frame.
     bool Next() const { return _trying ? !_preferred : _preferred; }
     /// The time the frame drawn the way Next() gave took. [Units: ms]
-    void Report(double ms);
+    void Report(double ms) { Report(Next(), ms); }
+    /// The time a frame drawn `way` took, reported a frame or two after it was chosen (a frame drawn on
+    /// another thread): a frame of the way that is no longer next adds its time to that way's but does
+    /// not count towards the current run. [Units: ms]
+    void Report(bool way, double ms);
     /// The way most frames go now.
     bool Preferred() const { return _preferred; }
 

@@ -40,26 +40,36 @@ TextAlign ToAlign(platform::UIHorizontalAlign a) {
 }
 }  // namespace
 
-void HudPainter::Prepare(platform::World& world) {
-    HudLayout::Build(world, _style, _shapes);
+void HudPainter::Prepare(platform::World& world, int slot) {
+    Layout& layout = _layouts[slot];
+    HudLayout::Build(world, _style, layout.Shapes);
 
-    // Lay out every text first: it may put new glyphs on the page, which is uploaded once below.
-    _texts.resize(_shapes.size());
-    for (std::size_t i = 0; i < _shapes.size(); ++i) {
-        const HudShape& s = _shapes[i];
-        _texts[i] = s.Type == HudShape::Kind::Text ? LayoutText(*_font, s.Text, s.FontSize, 1.0f,
-                                                                s.Rect.Width(), ToAlign(s.HorizontalAlign))
-                                                   : TextBlock{};
+    // Lay out every text first: it may put new glyphs on the page, which is uploaded once in Draw.
+    layout.Texts.resize(layout.Shapes.size());
+    for (std::size_t i = 0; i < layout.Shapes.size(); ++i) {
+        const HudShape& s = layout.Shapes[i];
+        layout.Texts[i] = s.Type == HudShape::Kind::Text
+                              ? LayoutText(*_font, s.Text, s.FontSize, 1.0f, s.Rect.Width(),
+                                           ToAlign(s.HorizontalAlign))
+                              : TextBlock{};
+    }
+    // The page changes only when a text needs a glyph it has not had yet: copied then, not every frame.
+    if (!layout.HasGlyphs || layout.GlyphVersion != _font->Version()) {
+        layout.Glyphs = _font->Pixels();
+        layout.GlyphVersion = _font->Version();
+        layout.HasGlyphs = true;
     }
 }
 
-void HudPainter::Draw(glm::vec2 screen) {
-    _glyphTexture.Sync(_font->Pixels(), FontAtlas::Side, FontAtlas::Side, 1, _font->Version(), false);
+void HudPainter::Draw(glm::vec2 screen, int slot) {
+    const Layout& layout = _layouts[slot];
+    if (layout.HasGlyphs)
+        _glyphTexture.Sync(layout.Glyphs, FontAtlas::Side, FontAtlas::Side, 1, layout.GlyphVersion, false);
     const GlTexture& sprites = SpriteTexture();
 
     _batch.Begin(screen, _glyphTexture, sprites);
-    for (std::size_t i = 0; i < _shapes.size(); ++i) {
-        const HudShape& s = _shapes[i];
+    for (std::size_t i = 0; i < layout.Shapes.size(); ++i) {
+        const HudShape& s = layout.Shapes[i];
         _batch.SetClip(s.Clip.min, s.Clip.max);
         switch (s.Type) {
             case HudShape::Kind::RoundedRect:
@@ -83,7 +93,7 @@ void HudPainter::Draw(glm::vec2 screen) {
                 break;
             }
             case HudShape::Kind::Text: {
-                const TextBlock& block = _texts[i];
+                const TextBlock& block = layout.Texts[i];
                 glm::vec2 origin = s.Rect.min;
                 const float spare = s.Rect.Height() - block.Size.y;
                 if (s.VerticalAlign == platform::UIVerticalAlign::Middle)

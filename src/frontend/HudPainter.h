@@ -2,6 +2,7 @@
 // Paints the HUD: the shapes HudLayout gives for the platform's widgets, with text from the TrueType
 // glyph page and images from the sprite page, in one pass over the frame. Also measures text for the
 // UI's layout with the same font, so a label sized to its text fits what is drawn.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,14 +39,19 @@ public:
     /// Builds the batch's shader; at Fast `quality` sprites read one mipmap level. Needs a current GL
     /// context.
     bool Init(RenderQuality quality, std::string* error);
-    /// Lays out `world`'s HUD and its texts on the CPU alone, so it can run while the renderer is still
-    /// busy with the previous frame.
-    void Prepare(platform::World& world);
-    /// Draws what Prepare laid out over the bound framebuffer of `screen` pixels.
-    void Draw(glm::vec2 screen);
+    /// Frames laid out at once: the window lays out the next frame in one slot while the other is drawn.
+    static constexpr int Slots = 2;
+    /// Lays out `world`'s HUD and its texts on the CPU alone into `slot`, so it can run while the
+    /// renderer is still busy with the previous frame; a copy of the glyph page as it is then goes with
+    /// them, since laying out text (the UI's too, in the world's step) may add glyphs to it.
+    void Prepare(platform::World& world, int slot = 0);
+    /// Draws what Prepare laid out in `slot` over the bound framebuffer of `screen` pixels. It reads
+    /// nothing but the slot and the sprite page, so it may run on another thread while the next frame
+    /// is laid out in the other slot.
+    void Draw(glm::vec2 screen, int slot = 0);
 
     HudStyle& Style() { return _style; }
-    const std::vector<HudShape>& LastShapes() const { return _shapes; }
+    const std::vector<HudShape>& LastShapes(int slot = 0) const { return _layouts[slot].Shapes; }
     int DrawCalls() const { return _batch.DrawCalls(); }
     const GlTexture& SpriteTexture();
 
@@ -55,8 +61,14 @@ private:
     GlTexture _glyphTexture, _spriteTexture;
     HudBatch _batch;
     HudStyle _style;
-    std::vector<HudShape> _shapes;
-    std::vector<TextBlock> _texts;  // one per shape; empty but for text shapes
+    struct Layout {
+        std::vector<HudShape> Shapes;
+        std::vector<TextBlock> Texts;  // one per shape; empty but for text shapes
+        std::vector<std::uint8_t> Glyphs;  // the glyph page the texts were laid out on
+        std::uint64_t GlyphVersion = 0;
+        bool HasGlyphs = false;
+    };
+    Layout _layouts[Slots];
 };
 
 }  // namespace frontend

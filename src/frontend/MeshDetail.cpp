@@ -14,7 +14,7 @@ float OutlineError(float radiusPixels, int segments) {
     return radiusPixels * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(std::max(segments, 3))));
 }
 
-int DetailLevel(float radiusPixels, float tolerancePixels) {
+int DetailLevel(float radiusPixels, float tolerancePixels, bool fast) {
     // The error per pixel of radius of each level, worked out once: this runs for every round shape
     // drawn, every frame.
     static const std::array<float, kDetailLevels> errorPerPixel = [] {
@@ -24,7 +24,7 @@ int DetailLevel(float radiusPixels, float tolerancePixels) {
         return e;
     }();
     for (int level = kDetailLevels - 1; level > 0; --level) {
-        if (radiusPixels * errorPerPixel[level] <= tolerancePixels)
+        if ((fast || kFullQualityLevels[level]) && radiusPixels * errorPerPixel[level] <= tolerancePixels)
             return level;
     }
     return 0;

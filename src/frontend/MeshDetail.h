@@ -2,8 +2,8 @@
 // How finely round primitives (cylinders, cones, spheres, capsules) are drawn: each comes in a few
 // levels of detail, and a shape gets the coarsest level whose polygon strays from the true outline by
 // no more than a tolerance on screen. A guest's arm or eye a few pixels across is drawn with four sides
-// (an eye is then an octahedron of 8 triangles instead of a ball of 24); the carousel's roof close up
-// keeps the full count.
+// or three (an eye is then a double pyramid of 6 triangles instead of a ball of 24); the carousel's
+// roof close up keeps the full count.
 #include <array>
 
 namespace platform {
@@ -13,17 +13,23 @@ class Camera;
 namespace frontend {
 
 /// Sides around the axis of each level, finest first.
-inline constexpr std::array<int, 5> kDetailSegments = {16, 12, 8, 6, 4};
+inline constexpr std::array<int, 8> kDetailSegments = {16, 12, 9, 8, 6, 5, 4, 3};
 inline constexpr int kDetailLevels = static_cast<int>(kDetailSegments.size());
+/// The levels Full quality draws with: the five steps it has always had. Fast, where every triangle a
+/// software rasterizer sets up costs the drawing thread, also takes the steps in between, so a shape
+/// gets about as few sides as its tolerance allows instead of the next finer of five (a guest's body a
+/// dozen pixels across needs 9 sides, not 12), and three sides for the smallest limbs and eyes.
+inline constexpr std::array<bool, kDetailLevels> kFullQualityLevels = {true, true, false, true,
+                                                                       true, false, true, false};
 
 /// How far a polygon of `segments` sides inscribed in a circle of `radiusPixels` falls inside it at
 /// the middle of a side. [Units: screen px]
 float OutlineError(float radiusPixels, int segments);
 
-/// The coarsest level (index into kDetailSegments) whose outline error for a circle of
-/// `radiusPixels` is at most `tolerancePixels`; the finest level when none is. [Units: screen px]
-/// [Limit: tolerance > 0]
-int DetailLevel(float radiusPixels, float tolerancePixels);
+/// The coarsest level (index into kDetailSegments) among those the quality draws with (`fast`: all,
+/// otherwise kFullQualityLevels) whose outline error for a circle of `radiusPixels` is at most
+/// `tolerancePixels`; the finest level when none is. [Units: screen px] [Limit: tolerance > 0]
+int DetailLevel(float radiusPixels, float tolerancePixels, bool fast);
 
 /// Outline error allowed to a round shape of `radiusPixels` on screen. Full quality allows half a pixel
 /// (its edges are smoothed, so more would show). Fast, drawn without smoothing, allows a pixel, and 1.5

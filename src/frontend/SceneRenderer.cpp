@@ -86,8 +86,12 @@ out vec4 vColor;
 flat out float vEmission;
 #endif
 void main() {
-    vec3 p = aPosition;
-    vec3 n = aNormal;
+    // Turned about the mesh's axis by a step of its own symmetry: the same surface, of which only the
+    // part facing the camera is drawn.
+    vec3 p = vec3(iParams.z * aPosition.x - iParams.w * aPosition.z, aPosition.y,
+                  iParams.w * aPosition.x + iParams.z * aPosition.z);
+    vec3 n = vec3(iParams.z * aNormal.x - iParams.w * aNormal.z, aNormal.y,
+                  iParams.w * aNormal.x + iParams.z * aNormal.z);
     if (uCapsule == 1) {
         // Keep the caps round: shift them apart by the length the diameter leaves over.
         float k = clamp(iParams.y, 0.001, 1.0);
@@ -237,34 +241,17 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     for (int k = 0; k < KindCount; ++k) {
         const auto kind = static_cast<MeshKind>(k);
         for (int level = 0; level < (IsRound(kind) ? LevelCount : 1); ++level) {
-            const MeshData data = BuildPrimitiveMesh(kind, kDetailSegments[level]);
-            Mesh& m = _meshes[k * LevelCount + level];
-            glGenVertexArrays(1, &m.Vao);
-            glGenBuffers(1, &m.Vertices);
-            glGenBuffers(1, &m.Indices);
-            glBindVertexArray(m.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
-                         data.Vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)),
-                         data.Indices.data(), GL_STATIC_DRAW);
-            m.IndexCount = static_cast<GLsizei>(data.Indices.size());
-            const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
-            for (GLuint a = 3; a <= 7; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
+            if (!_fast && !kFullQualityLevels[level])
+                continue;  // Full never picks it
+            const int shape = (k * LevelCount + level) * ViewCount;
+            const MeshData whole = BuildPrimitiveMesh(kind, kDetailSegments[level]);
+            Upload(_meshes[shape], whole);
+            // Fast draws a solid's part facing the camera; Full draws every mesh whole.
+            const int steps = TurnSteps(kind, kDetailSegments[level]);
+            if (!_fast || steps == 0)
+                continue;
+            for (int band = 0; band < kFacingBands; ++band)
+                Upload(_meshes[shape + 1 + band], FacingPart(whole, kind, steps, band));
         }
     }
 
@@ -288,6 +275,35 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     return true;
 }
 
+void SceneRenderer::Upload(Mesh& m, const MeshData& data) {
+    glGenVertexArrays(1, &m.Vao);
+    glGenBuffers(1, &m.Vertices);
+    glGenBuffers(1, &m.Indices);
+    glBindVertexArray(m.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.Vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                 data.Vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint16_t)), data.Indices.data(),
+                 GL_STATIC_DRAW);
+    m.IndexCount = static_cast<GLsizei>(data.Indices.size());
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, Cap)));
+    for (GLuint a = 3; a <= 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
 glm::vec3 SceneRenderer::Linear(glm::vec3 srgb) {
     std::uint32_t bits[3];
     std::memcpy(bits, &srgb, sizeof bits);
@@ -307,6 +323,7 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         r->_shadows.clear();
         r->_viewProjection = camera.ViewProjection();
         r->_eye = camera.GetTransform().Position();
+        r->_forward = camera.GetTransform().Forward();
     }
     // The cut: the world points seen at screen height splitNdc, clip y = splitNdc * clip w, with the
     // distance above it positive.
@@ -373,20 +390,26 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         const float capsuleRatio = size.y > 0.0f ? std::min(size.x, size.z) / size.y : 1.0f;
         const float depth = glm::dot(centre - eye, forward);
         int level = 0;
+        FacingView view;
         if (IsRound(r->Kind())) {
             // The round outline is the one across the axis (a sphere's may be stretched along it too).
             const float round =
                 0.5f * (r->Kind() == MeshKind::Sphere ? std::max({l0, l1, l2}) : std::max(l0, l2));
             const float pixels = ProjectedRadius(round, depth - radius, pixelsPerMetre);
-            level = DetailLevel(pixels, DetailTolerance(_fast, pixels));
+            level = DetailLevel(pixels, DetailTolerance(_fast, pixels), _fast);
         }
-        const int shape = static_cast<int>(r->Kind()) * LevelCount + level;
+        const int steps = TurnSteps(r->Kind(), kDetailSegments[level]);
+        if (_fast && steps > 0) {
+            view = FacingViewFor(EyeInMeshSpace(model, eye, r->Kind(), capsuleRatio), steps,
+                                 glm::determinant(glm::mat3(model)) < 0.0f);
+        }
+        const int shape = (static_cast<int>(r->Kind()) * LevelCount + level) * ViewCount + view.Band + 1;
         const int batch = shape * platform::Material::FlagCombinations + m.FlagBits();
         const Instance instance{{glm::vec4(model[0][0], model[1][0], model[2][0], model[3][0]),
                                  glm::vec4(model[0][1], model[1][1], model[2][1], model[3][1]),
                                  glm::vec4(model[0][2], model[1][2], model[2][2], model[3][2])},
                                 glm::vec4(Linear(glm::vec3(m.Color)), m.Color.a),
-                                glm::vec4(m.Emission, capsuleRatio, depth, 0.0f)};
+                                glm::vec4(m.Emission, capsuleRatio, view.Cos, view.Sin)};
         ++_stats.Instances;
         _stats.Triangles += _meshes[shape].IndexCount / 3;
         const float above = upper ? heightAboveCut(centre) : -radius - 1.0f;
@@ -415,8 +438,11 @@ void SceneRenderer::Order() {
     for (int b = 0; b < BatchCount; ++b) {
         std::vector<Instance>& list = _batches[b];
         if (IsTransparent(b)) {  // far to near, so what is behind shows through
+            const auto depth = [this](const Instance& i) {
+                return glm::dot(glm::vec3(i.Rows[0].w, i.Rows[1].w, i.Rows[2].w) - _eye, _forward);
+            };
             std::sort(list.begin(), list.end(),
-                      [](const Instance& x, const Instance& y) { return x.Params.z > y.Params.z; });
+                      [&depth](const Instance& x, const Instance& y) { return depth(x) > depth(y); });
         }
         _first[b] = _upload.size();
         _upload.insert(_upload.end(), list.begin(), list.end());
@@ -486,7 +512,7 @@ void SceneRenderer::DrawBatch(int batch, std::size_t first, std::size_t count) {
     if (count == 0)
         return;
     const int shape = batch / platform::Material::FlagCombinations;
-    const int kind = shape / LevelCount;
+    const int kind = shape / (LevelCount * ViewCount);
     const int flags = batch % platform::Material::FlagCombinations;
     const Mesh& mesh = _meshes[shape];
     // A plane is seen from both sides (a flag, a sign); the solids only from outside.

@@ -13,10 +13,12 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "frontend/FacingMesh.h"
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
 #include "frontend/GlStreamBuffer.h"
 #include "frontend/MeshDetail.h"
+#include "frontend/PrimitiveMesh.h"
 #include "frontend/RenderQuality.h"
 #include "frontend/SceneLighting.h"
 #include "platform/render/Material.h"
@@ -66,9 +68,13 @@ public:
 
 private:
     static constexpr int KindCount = static_cast<int>(platform::MeshKind::Count);
-    /// A mesh per (kind, level of detail); kinds with no round outline have only level 0.
+    /// A mesh per (kind, level of detail, view); kinds with no round outline have only level 0. View 0
+    /// is the whole mesh, view 1 + b the part facing band b (FacingMesh), which Fast draws of every
+    /// solid.
     static constexpr int LevelCount = kDetailLevels;
-    static constexpr int BatchCount = KindCount * LevelCount * platform::Material::FlagCombinations;
+    static constexpr int ViewCount = 1 + kFacingBands;
+    static constexpr int ShapeCount = KindCount * LevelCount * ViewCount;
+    static constexpr int BatchCount = ShapeCount * platform::Material::FlagCombinations;
     static constexpr bool IsTransparent(int batch) {
         return (batch % platform::Material::FlagCombinations) & 2;
     }
@@ -78,7 +84,8 @@ private:
         std::array<glm::vec4, 3> Rows;
         /// Linear light and opacity.
         glm::vec4 Color;
-        /// x: emission strength, y: capsule diameter over height, z: view depth (for sorting).
+        /// x: emission strength, y: capsule diameter over height, z and w: cosine and sine of the turn
+        /// about the mesh's axis that its facing part is drawn with (FacingView).
         glm::vec4 Params;
     };
     /// A corner of a blob shadow's square on the ground. The squares are laid out on the CPU, four
@@ -100,6 +107,8 @@ private:
     /// and thousands of parts, which would otherwise take three powers each, every frame.
     glm::vec3 Linear(glm::vec3 srgb);
 
+    /// Puts a mesh's vertices and indices in buffers of its own, with the vertex layout every mesh shares.
+    static void Upload(Mesh& mesh, const MeshData& data);
     void Gather(const platform::RenderScene& scene, const platform::Camera& camera,
                 const SceneLighting& light, SceneRenderer* upper, float splitNdc);
     /// Lays the batches out for upload, transparent ones far to near. For the renderer of the upper
@@ -108,7 +117,7 @@ private:
     void DrawBatch(int batch, std::size_t first, std::size_t count);
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
 
-    std::array<Mesh, KindCount * LevelCount> _meshes{};
+    std::array<Mesh, ShapeCount> _meshes{};
     GlStreamBuffer _instances, _shadowCorners;
     GLuint _shadowVao = 0, _shadowIndices = 0;
     std::size_t _shadowQuads = 0;  // blobs the index pattern covers
@@ -128,6 +137,7 @@ private:
     bool _ordered = false;
     glm::mat4 _viewProjection{1.0f};
     glm::vec3 _eye{0.0f};
+    glm::vec3 _forward{0.0f, 0.0f, 1.0f};
     SceneDrawStats _stats;
 };
 

@@ -24,7 +24,7 @@ std::unique_ptr<UpperHalfDrawer> UpperHalfDrawer::Start(SDL_Window* mainWindow, 
         drawer->_hidden = nullptr;
         return nullptr;
     }
-    drawer->_renderer = std::make_unique<SceneRenderer>();
+    for (auto& renderer : drawer->_renderers) renderer = std::make_unique<SceneRenderer>();
     drawer->_thread = std::thread([d = drawer.get(), quality] { d->Run(quality); });
     return drawer;
 }
@@ -52,9 +52,10 @@ bool UpperHalfDrawer::Ready(std::string* error) {
     return _built;
 }
 
-void UpperHalfDrawer::Begin(glm::ivec2 size, int splitRow, const SceneLighting& light) {
+void UpperHalfDrawer::Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        _slot = slot;
         _size = size;
         _splitRow = splitRow;
         _light = light;
@@ -72,7 +73,8 @@ void UpperHalfDrawer::Finish() {
 void UpperHalfDrawer::Run(RenderQuality quality) {
     SDL_GL_MakeCurrent(_hidden, _context);
     std::string error;
-    const bool built = _renderer->Init(quality, &error);
+    bool built = true;
+    for (auto& renderer : _renderers) built = built && renderer->Init(quality, &error);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _built = built;
@@ -94,7 +96,7 @@ void UpperHalfDrawer::Run(RenderQuality quality) {
         }
         _wake.notify_all();
     }
-    _renderer.reset();
+    for (auto& renderer : _renderers) renderer.reset();
     for (Target& t : _targets) FreeTarget(t);
     SDL_GL_MakeCurrent(_hidden, nullptr);
 }
@@ -112,7 +114,7 @@ void UpperHalfDrawer::Draw() {
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _renderer->Draw(_light);
+    _renderers[_slot]->Draw(_light);
     glDisable(GL_SCISSOR_TEST);
     _drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The window's context reads the pixels next: they must be in memory, not in this context's queue.

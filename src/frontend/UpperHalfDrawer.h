@@ -37,13 +37,16 @@ public:
 
     /// Waits for the thread's renderer to be built; false with its message when it could not be.
     bool Ready(std::string* error);
-    /// The renderer the window's Prepare hands the upper shapes to. Only between Finish and Begin.
-    SceneRenderer& Renderer() { return *_renderer; }
+    /// Frames prepared at once: the window gathers the next frame into one while the other is drawn.
+    static constexpr int Slots = 2;
+    /// The renderer the window's Prepare hands the upper shapes of a frame in `slot` to. A slot is
+    /// prepared only while no draw of it is in progress (between its Finish and its next Begin).
+    SceneRenderer& Renderer(int slot) { return *_renderers[slot]; }
 
     /// Starts drawing rows [splitRow, size.y) of a frame of `size` (rows counted from the bottom, as
-    /// GL does) on the thread, into the next of its two targets: the window may still be reading the
-    /// other in the frame it has not finished. [Units: screen px]
-    void Begin(glm::ivec2 size, int splitRow, const SceneLighting& light);
+    /// GL does) from the renderer of `slot` on the thread, into the next of its two targets: the window
+    /// may still be reading the other in the frame it has not finished. [Units: screen px]
+    void Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light);
     /// Waits for the draw begun to be done, its pixels in ColorTexture and DepthTexture.
     void Finish();
     GLuint ColorTexture() const { return _targets[_current].Color; }
@@ -65,7 +68,7 @@ private:
 
     SDL_Window* _hidden = nullptr;
     void* _context = nullptr;
-    std::unique_ptr<SceneRenderer> _renderer;
+    std::unique_ptr<SceneRenderer> _renderers[Slots];
     std::thread _thread;
     std::mutex _mutex;
     std::condition_variable _wake;
@@ -75,6 +78,7 @@ private:
     // Set by Begin for the thread, read back after Finish.
     glm::ivec2 _size{0};
     int _splitRow = 0;
+    int _slot = 0;
     SceneLighting _light;
     int _current = 0;
     Target _targets[2];

@@ -1,6 +1,8 @@
 #include "frontend/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -15,6 +17,7 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteAtlas.h"
 #include "frontend/UpperHalfDrawer.h"
+#include "frontend/WindowPresenter.h"
 #include "platform/core/Application.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -36,12 +39,51 @@ namespace {
 constexpr int kSplitAbove = 40000;
 constexpr int kSplitBelow = 30000;
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+/// What a frame is drawn from, all of it gathered by Render on the caller's thread.
+struct Window::FrameJob {
+    /// Of the renderers the frame was gathered into (Gpu::Slots, the HUD painter's and the second
+    /// context's).
+    int Slot = 0;
+    bool HasCamera = false;
+    /// Whether the second context draws the rows from SplitRow up; Choosing, whether it was a choice
+    /// (a frame of many triangles) that the frame's time tells FasterWay about.
+    bool Split = false, Choosing = false;
+    int SplitRow = 0;
+    glm::ivec2 Screen{0}, Drawable{0};
+    Letterbox Box;
+    SceneLighting Light;
+    /// What the gathering found; the drawing adds its calls.
+    FrameDrawStats Stats;
+    double GatherMs = 0.0;
+};
+
+namespace {
+
+/// The drawing's answers for Render, written by the draw thread and read after it has been waited for.
+struct DrawnFrame {
+    FrameDrawStats Stats;
+    bool Choosing = false, Split = false;
+    /// Gathering and drawing. [Units: ms]
+    double Ms = 0.0;
+};
+
 }  // namespace
 
 /// Everything that needs the GL context, destroyed while it is still current.
 struct Window::Gpu {
-    SceneRenderer Scene;
-    EffectsRenderer Effects;
+    /// The renderers a frame is gathered into. The game's thread gathers the next frame into one
+    /// while the draw thread may still be drawing the last from the other.
+    struct Slot {
+        SceneRenderer Scene;
+        EffectsRenderer Effects;
+    };
+    std::array<Slot, UpperHalfDrawer::Slots> Slots;
     std::unique_ptr<HudPainter> Hud;
     std::shared_ptr<FontAtlas> Font;
     std::shared_ptr<SpriteAtlas> Sprites;
@@ -50,13 +92,22 @@ struct Window::Gpu {
     std::unique_ptr<UpperHalfDrawer> Upper;
     bool Splitting = false;  // whether the last frame's triangles asked for it
     FasterWay Ways{true};    // whether splitting has drawn faster lately
-    int SplitRow = 0;
+    /// Moved by each frame's drawing towards the context that finished first; read by the gathering.
+    std::atomic<int> SplitRow{0};
     GLuint UpperRead = 0;  // reads Upper's finished rows in this context
+    /// The last frame drawn, until CollectDrawn takes it.
+    std::optional<DrawnFrame> Drawn;
 
     // The frame is drawn off screen at the game area's size: multisampled, then resolved into a plain
-    // texture that is copied into the window and that screenshots read.
+    // texture that is copied into the window and that screenshots read. There are two of those, taken
+    // in turn, so that the frame before can be shown while this one is drawn: a frame handed to a
+    // software renderer's threads is copied into the window once the next one's scene is on its way.
+    struct Target {
+        GLuint Framebuffer = 0, Color = 0, Depth = 0;
+    };
     GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
-    GLuint Framebuffer = 0, Color = 0, Depth = 0;
+    std::array<Target, 2> Targets;
+    int Current = 0;  // the target of the frame drawn last
     glm::ivec2 Size{0};
     int Samples = 0;
 
@@ -64,13 +115,20 @@ struct Window::Gpu {
         glDeleteFramebuffers(1, &MsFramebuffer);
         glDeleteRenderbuffers(1, &MsColor);
         glDeleteRenderbuffers(1, &MsDepth);
-        glDeleteFramebuffers(1, &Framebuffer);
-        glDeleteTextures(1, &Color);
-        glDeleteRenderbuffers(1, &Depth);
-        MsFramebuffer = MsColor = MsDepth = Framebuffer = Color = Depth = 0;
+        MsFramebuffer = MsColor = MsDepth = 0;
+        for (Target& t : Targets) {
+            glDeleteFramebuffers(1, &t.Framebuffer);
+            glDeleteTextures(1, &t.Color);
+            glDeleteRenderbuffers(1, &t.Depth);
+            t = {};
+        }
         Size = glm::ivec2(0);
     }
+    /// Shows the finished frames from a context of its own, when the window draws on a thread.
+    std::unique_ptr<WindowPresenter> Presenter;
+
     ~Gpu() {
+        Presenter.reset();  // done with the targets first
         FreeTargets();
         glDeleteFramebuffers(1, &UpperRead);
     }
@@ -157,8 +215,11 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
         if (!_gpu->Upper)
             std::fprintf(stderr, "parkloop: drawing with one context: %s\n", why.c_str());
     }
-    if (!_gpu->Scene.Init(_quality, error) || !_gpu->Effects.Init(_quality, error) ||
-        !_gpu->Hud->Init(_quality, error))
+    for (Gpu::Slot& slot : _gpu->Slots) {
+        if (!slot.Scene.Init(_quality, error) || !slot.Effects.Init(_quality, error))
+            return false;
+    }
+    if (!_gpu->Hud->Init(_quality, error))
         return false;
     if (_gpu->Upper) {
         std::string why;
@@ -168,10 +229,34 @@ bool Window::Init(const WindowOptions& options, std::string* error) {
         }
     }
     UpdateGeometry();
+    if (_software && fast && options.FastDrawsOnThread) {
+        // A second context current on the window's drawable on another thread: X11's GLX allows it,
+        // EGL (Wayland, SDL's offscreen driver) does not.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (options.FastShowsOnThread && driver && std::string(driver) == "x11") {
+            std::string why;
+            _gpu->Presenter = WindowPresenter::Start(_window, _context, &why);
+            if (!_gpu->Presenter)
+                std::fprintf(stderr, "parkloop: showing frames from the drawing context: %s\n", why.c_str());
+        }
+        // From here on the context is current on the draw thread alone.
+        SDL_GL_MakeCurrent(_window, nullptr);
+        auto thread = std::make_unique<DrawThread>(_window, _context);
+        std::string why;
+        if (thread->Ready(&why)) {
+            _drawThread = std::move(thread);
+        } else {
+            thread.reset();
+            _gpu->Presenter.reset();
+            SDL_GL_MakeCurrent(_window, _context);
+            std::fprintf(stderr, "parkloop: drawing on the game's thread: %s\n", why.c_str());
+        }
+    }
     return true;
 }
 
 Window::~Window() {
+    _drawThread.reset();
     if (_context) {
         SDL_GL_MakeCurrent(_window, _context);
         _gpu.reset();
@@ -284,37 +369,40 @@ void Window::SetFullScreen(bool on) {
     UpdateGeometry();
 }
 
-void Window::EnsureTargets() {
+void Window::EnsureTargets(glm::ivec2 size) {
     Gpu& g = *_gpu;
-    if (g.Size == _screen && g.Framebuffer)
+    if (g.Size == size && g.Targets[0].Framebuffer)
         return;
     g.FreeTargets();
-    g.Size = _screen;
+    g.Size = size;
     const bool multisampled = g.Samples > 1;
-    glGenFramebuffers(1, &g.Framebuffer);
-    glGenTextures(1, &g.Color);
-    glBindTexture(GL_TEXTURE_2D, g.Color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _screen.x, _screen.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.Framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.Color, 0);
-    if (!multisampled) {
-        glGenRenderbuffers(1, &g.Depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, g.Depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _screen.x, _screen.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.Depth);
-        return;
+    for (Gpu::Target& t : g.Targets) {
+        glGenFramebuffers(1, &t.Framebuffer);
+        glGenTextures(1, &t.Color);
+        glBindTexture(GL_TEXTURE_2D, t.Color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.Color, 0);
+        if (!multisampled) {
+            glGenRenderbuffers(1, &t.Depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.Depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.Depth);
+        }
     }
+    if (!multisampled)
+        return;
     glGenFramebuffers(1, &g.MsFramebuffer);
     glGenRenderbuffers(1, &g.MsColor);
     glGenRenderbuffers(1, &g.MsDepth);
     glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, g.MsColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_RGBA8, _screen.x, _screen.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_RGBA8, size.x, size.y);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.MsColor);
     glBindRenderbuffer(GL_RENDERBUFFER, g.MsDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_DEPTH24_STENCIL8, _screen.x, _screen.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, g.Samples, GL_DEPTH24_STENCIL8, size.x, size.y);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.MsDepth);
 }
 
@@ -323,57 +411,120 @@ bool Window::IsMinimized() const {
 }
 
 void Window::Render(platform::World& world) {
-    SDL_GL_MakeCurrent(_window, _context);
+    if (!_drawThread)
+        SDL_GL_MakeCurrent(_window, _context);
     UpdateGeometry();
     if (_screen.x < 1 || _screen.y < 1 || _drawable.x < 1 || _drawable.y < 1)
         return;  // minimised
     Publish(world);
     Gpu& g = *_gpu;
-    _stats = {};
+    const auto gatherStart = std::chrono::steady_clock::now();
+    // The frame before last was drawn from this slot and is done with it: the draw thread takes a frame
+    // only once the one before has been drawn. The frame before may still be drawing from the other.
+    _slot = (_slot + 1) % static_cast<int>(g.Slots.size());
+    Gpu::Slot& slot = g.Slots[_slot];
+    FrameJob job;
+    job.Slot = _slot;
+    job.Screen = _screen;
+    job.Drawable = _drawable;
+    job.Box = _box;
+    job.Light = g.Lighting;
     // Everything worked out on the CPU first: with frames overlapping, the renderer's threads are
     // still finishing the last frame meanwhile.
     const auto& scene = world.GetSystem<platform::RenderScene>();
     const platform::Camera* camera = scene.MainCamera();
     // The second context draws the rows from the cut up; the cut starts halfway and moves after each
     // frame towards the thread that finished first.
-    const auto renderStart = std::chrono::steady_clock::now();
-    const bool choosing = g.Upper && g.Splitting && camera && _screen.y >= 8;
-    const bool split = choosing && (!_options.FastSplitsByTiming || g.Ways.Next());
-    if (split && (g.SplitRow <= 0 || g.SplitRow >= _screen.y))
-        g.SplitRow = _screen.y / 2;
-    const int splitRow = split ? g.SplitRow : 0;
-    if (camera) {
-        const float splitNdc = 2.0f * static_cast<float>(splitRow) / static_cast<float>(_screen.y) - 1.0f;
-        g.Scene.Prepare(scene, *camera, g.Lighting, split ? &g.Upper->Renderer() : nullptr, splitNdc);
-        if (split)
-            g.Upper->Begin(_screen, splitRow, g.Lighting);
-        g.Effects.Prepare(scene, *camera, *g.Sprites, world.GetTime().GameTime());
+    job.Choosing = g.Upper && g.Splitting && camera && _screen.y >= 8;
+    job.Split = job.Choosing && (!_options.FastSplitsByTiming || g.Ways.Next());
+    if (job.Split) {
+        const int row = g.SplitRow.load(std::memory_order_relaxed);
+        job.SplitRow = row > 0 && row < _screen.y ? row : _screen.y / 2;
     }
-    g.Hud->Prepare(world);
+    FrameDrawStats& stats = job.Stats;
+    if (camera) {
+        job.HasCamera = true;
+        const float splitNdc =
+            2.0f * static_cast<float>(job.SplitRow) / static_cast<float>(_screen.y) - 1.0f;
+        slot.Scene.Prepare(scene, *camera, job.Light, job.Split ? &g.Upper->Renderer(_slot) : nullptr,
+                           splitNdc);
+        slot.Effects.Prepare(scene, *camera, *g.Sprites, world.GetTime().GameTime());
+        stats.MeshInstances = slot.Scene.Stats().Instances;
+        stats.Triangles = slot.Scene.Stats().Triangles;
+        stats.Culled = slot.Scene.Stats().Culled;
+        g.Splitting = stats.Triangles > (g.Splitting ? kSplitBelow : kSplitAbove);
+        stats.Particles = slot.Effects.Stats().Particles;
+        stats.TrailSegments = slot.Effects.Stats().TrailSegments;
+    }
+    g.Hud->Prepare(world, _slot);
+    stats.HudShapes = static_cast<int>(g.Hud->LastShapes(_slot).size());
+    stats.Contexts = job.Split ? 2 : 1;
+    job.GatherMs = MillisecondsSince(gatherStart);
 
-    // The last frame goes up before its targets may be resized or drawn over for this one.
-    PresentPending();
-    EnsureTargets();
-    glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : g.Framebuffer);
-    glViewport(0, 0, _screen.x, _screen.y);
-    const glm::vec4 sky = g.Lighting.SkyColor;
+    if (_drawThread) {
+        _drawThread->Wait();
+        CollectDrawn();
+        _drawThread->Post([this, job] { DrawFrame(job); });
+    } else {
+        DrawFrame(job);
+        CollectDrawn();
+    }
+}
+
+void Window::Finish() {
+    if (_drawThread)
+        _drawThread->Wait();
+    CollectDrawn();
+}
+
+void Window::CollectDrawn() {
+    Gpu& g = *_gpu;
+    if (!g.Drawn)
+        return;
+    _stats = g.Drawn->Stats;
+    if (g.Drawn->Choosing && _options.FastSplitsByTiming)
+        g.Ways.Report(g.Drawn->Split, g.Drawn->Ms);
+    g.Drawn.reset();
+}
+
+void Window::DrawFrame(const FrameJob& job) {
+    Gpu& g = *_gpu;
+    Gpu::Slot& slot = g.Slots[job.Slot];
+    const auto drawStart = std::chrono::steady_clock::now();
+    FrameDrawStats stats = job.Stats;
+    const bool split = job.Split;
+    const int splitRow = job.SplitRow;
+    const glm::ivec2 screen = job.Screen;
+    if (split)
+        g.Upper->Begin(job.Slot, screen, splitRow, job.Light);
+
+    // The last frame goes up before its targets may be resized or drawn over for this one. A presenter
+    // shows it meanwhile from the other target: the one drawn into was shown before it took the last.
+    if (!g.Presenter)
+        PresentPending(job.Box, job.Drawable);
+    else if (g.Size != screen)
+        g.Presenter->Wait();
+    EnsureTargets(screen);
+    const int target = g.Presenter ? 1 - g.Current : g.Current;
+    const GLuint framebuffer = g.Targets[target].Framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : framebuffer);
+    glViewport(0, 0, screen.x, screen.y);
+    const glm::vec4 sky = job.Light.SkyColor;
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera) {
+    if (job.HasCamera) {
         if (split) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, _screen.x, splitRow);
+            glScissor(0, 0, screen.x, splitRow);
         }
-        g.Scene.Draw(g.Lighting);
+        slot.Scene.Draw(job.Light);
         if (split) {
             glDisable(GL_SCISSOR_TEST);
             const auto waitStart = std::chrono::steady_clock::now();
             g.Upper->Finish();
-            const double waitedMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - waitStart)
-                    .count();
+            const double waitedMs = MillisecondsSince(waitStart);
             // Its rows, colour and depth (the effects are tested against it), over this frame's.
             if (!g.UpperRead)
                 glGenFramebuffers(1, &g.UpperRead);
@@ -382,92 +533,131 @@ void Window::Render(platform::World& world) {
                                    g.Upper->ColorTexture(), 0);
             glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                    g.Upper->DepthTexture(), 0);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.Framebuffer);
-            glBlitFramebuffer(0, splitRow, _screen.x, _screen.y, 0, splitRow, _screen.x, _screen.y,
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+            glBlitFramebuffer(0, splitRow, screen.x, screen.y, 0, splitRow, screen.x, screen.y,
                               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             // A wait here means the second context had more to do: give it fewer rows next frame.
-            const int step = std::max(1, _screen.y / 100);
-            g.SplitRow = std::clamp(g.SplitRow + (waitedMs > 0.25 ? step : -step), _screen.y / 10,
-                                    _screen.y - _screen.y / 10);
-            _stats.DrawCalls += g.Upper->Renderer().Stats().DrawCalls;
-            _stats.Contexts = 2;
+            const int step = std::max(1, screen.y / 100);
+            g.SplitRow.store(std::clamp(splitRow + (waitedMs > 0.25 ? step : -step), screen.y / 10,
+                                        screen.y - screen.y / 10),
+                             std::memory_order_relaxed);
+            stats.DrawCalls += g.Upper->Renderer(job.Slot).Stats().DrawCalls;
         }
-        g.Effects.Draw(*camera, g.Hud->SpriteTexture());
-        _stats.DrawCalls += g.Scene.Stats().DrawCalls + g.Effects.Stats().DrawCalls;
-        _stats.MeshInstances = g.Scene.Stats().Instances;
-        _stats.Triangles = g.Scene.Stats().Triangles;
-        _stats.Culled = g.Scene.Stats().Culled;
-        g.Splitting = _stats.Triangles > (g.Splitting ? kSplitBelow : kSplitAbove);
-        _stats.Particles = g.Effects.Stats().Particles;
-        _stats.TrailSegments = g.Effects.Stats().TrailSegments;
+        slot.Effects.Draw(g.Hud->SpriteTexture());
+        stats.DrawCalls += slot.Scene.Stats().DrawCalls + slot.Effects.Stats().DrawCalls;
     }
-    g.Hud->Draw(glm::vec2(_screen));
-    _stats.DrawCalls += g.Hud->DrawCalls();
-    _stats.HudShapes = static_cast<int>(g.Hud->LastShapes().size());
+    g.Hud->Draw(glm::vec2(screen), job.Slot);
+    stats.DrawCalls += g.Hud->DrawCalls();
 
     if (g.MsFramebuffer) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.MsFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.Framebuffer);
-        glBlitFramebuffer(0, 0, _screen.x, _screen.y, 0, 0, _screen.x, _screen.y, GL_COLOR_BUFFER_BIT,
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    if (_overlapFrames && _hasFrame) {
-        // Handed to the renderer's threads now and shown at the start of the next Render, so they
-        // finish it while the world steps the next frame, as a GPU runs a frame behind the CPU. The
-        // first frame goes up at once: the window should not stay empty a frame longer.
+    g.Current = target;
+    if (g.Presenter) {
+        // Shown as soon as the renderer's threads have finished it, while this context takes the next.
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
-        _pendingSize = _screen;
+        g.Presenter->Show(g.Targets[target].Color, screen, job.Box, job.Drawable, done);
+    } else if (_overlapFrames && _hasFrame) {
+        // Handed to the renderer's threads now and shown at the start of the next frame's drawing, so
+        // they finish it while the world steps the next frame, as a GPU runs a frame behind the CPU.
+        // The first frame goes up at once: the window should not stay empty a frame longer.
+        glFlush();
+        _pendingSize = screen;
     } else {
-        Present(_screen);
+        Present(screen, job.Box, job.Drawable);
     }
     _hasFrame = true;
-    if (choosing && _options.FastSplitsByTiming) {
-        g.Ways.Report(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart)
-                .count());
-    }
+    g.Drawn = DrawnFrame{stats, job.Choosing, split, job.GatherMs + MillisecondsSince(drawStart)};
 }
 
-void Window::PresentPending() {
+void Window::PresentPending(const Letterbox& box, glm::ivec2 drawable) {
     if (!_pendingSize)
         return;
     const glm::ivec2 size = *_pendingSize;
     _pendingSize.reset();
-    Present(size);
+    Present(size, box, drawable);
 }
 
-void Window::Present(glm::ivec2 frameSize) {
+void Window::Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable) {
     // Into the window's game area as it is now (a frame drawn before a resize is stretched to fit),
-    // bars black. GL counts rows from the bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
+    // bars black. GL counts rows from the bottom. The frame shown is the one drawn last.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Targets[_gpu->Current].Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, _drawable.x, _drawable.y);
-    const glm::ivec2 area(_box.Size);
-    if (area != _drawable) {
+    glViewport(0, 0, drawable.x, drawable.y);
+    const glm::ivec2 area(box.Size);
+    if (area != drawable) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const int x0 = static_cast<int>(_box.Origin.x);
-    const int y0 = _drawable.y - static_cast<int>(_box.Origin.y) - area.y;
+    const int x0 = static_cast<int>(box.Origin.x);
+    const int y0 = drawable.y - static_cast<int>(box.Origin.y) - area.y;
     glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, x0, y0, x0 + area.x, y0 + area.y, GL_COLOR_BUFFER_BIT,
                       area == frameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(_window);
 }
 
+bool Window::ShowsOnThread() const {
+    return _gpu && _gpu->Presenter;
+}
+
+std::vector<std::uint8_t> Window::ReadShown() {
+    Finish();
+    const glm::ivec2 size = _drawable;
+    std::vector<std::uint8_t> rows;
+    if (_gpu->Presenter) {
+        rows = _gpu->Presenter->ReadShown(size);
+    } else {
+        rows.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+        const auto read = [size, &rows] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        };
+        if (_drawThread) {
+            _drawThread->Post(read);
+            _drawThread->Wait();
+        } else {
+            SDL_GL_MakeCurrent(_window, _context);
+            read();
+        }
+    }
+    std::vector<std::uint8_t> image(rows.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(&rows[static_cast<std::size_t>(size.y - 1 - y) * row], row,
+                    &image[static_cast<std::size_t>(y) * row]);
+    }
+    return image;
+}
+
 bool Window::Screenshot(const std::string& path, std::string* error) {
-    if (!_hasFrame || !_gpu->Framebuffer) {
+    Finish();
+    if (!_hasFrame || !_gpu->Targets[_gpu->Current].Framebuffer) {
         *error = path + ": no frame has been drawn yet";
         return false;
     }
-    SDL_GL_MakeCurrent(_window, _context);
     const glm::ivec2 size = _gpu->Size;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const auto read = [this, size, &pixels] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Targets[_gpu->Current].Framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    };
+    if (_drawThread) {
+        _drawThread->Post(read);
+        _drawThread->Wait();
+    } else {
+        SDL_GL_MakeCurrent(_window, _context);
+        read();
+    }
     // Rows come bottom first; a PNG starts at the top. The frame is opaque whatever its alpha says.
     std::vector<std::uint8_t> image(pixels.size());
     const std::size_t row = static_cast<std::size_t>(size.x) * 4;

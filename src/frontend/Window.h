@@ -2,16 +2,20 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context, portrait and letterboxed, high-DPI
 // aware, vsynced. Each frame the app polls events into the world's input, steps the world, then has
 // the window draw the world (scene through the main camera, effects, HUD) and present it. On a
-// software rasterizer it draws at Fast quality (see RenderQuality), has a second context on a thread
-// of its own draw the upper rows of the scene (see UpperHalfDrawer) and presents each frame at the
-// next Render, so the rasterizer's threads finish it while the world steps. The last frame stays
+// software rasterizer it draws at Fast quality (see RenderQuality), issues its GL calls on a thread of
+// its own (see DrawThread), so the world steps while the last frame is drawn, has a second context on
+// a thread of its own draw the upper rows of the scene (see UpperHalfDrawer) and presents each frame at
+// the next Render, so the rasterizer's threads finish it while the world steps. The last frame stays
 // readable for screenshots.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "frontend/DrawThread.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Letterbox.h"
 #include "frontend/WindowOptions.h"
@@ -52,7 +56,12 @@ public:
     bool PollEvents(platform::World& world);
     /// Draws `world` as it is after its step and shows it; at Fast quality (FastOverlapsFrames) it is
     /// shown at the start of the next Render instead, once the renderer's threads have finished it.
+    /// Everything the frame shows is read from the world here; with a draw thread it is drawn there
+    /// while the caller goes on (the next Render waits for it).
     void Render(platform::World& world);
+    /// Waits for the frame the last Render handed to the draw thread to be drawn, so that Stats()
+    /// describe it. Without a draw thread every frame is drawn by the end of its Render.
+    void Finish();
     /// Writes the last frame drawn (the game area, without bars) to a PNG file. False with a message
     /// when nothing has been drawn yet or the file cannot be written.
     bool Screenshot(const std::string& path, std::string* error);
@@ -75,6 +84,8 @@ public:
     bool IsMinimized() const;
     /// Whether the loop should pace itself to `targetFps` (vsync off, or a display much faster).
     bool NeedsPacing(double targetFps) const;
+    /// The figures of the last frame drawn to the end: with a draw thread, the one before the last
+    /// Render until Finish (or Screenshot) has waited for the last.
     const FrameDrawStats& Stats() const { return _stats; }
     SceneLighting& Lighting();
 
@@ -91,22 +102,41 @@ public:
     /// (WindowOptions::FastSplitsFrames on a software renderer at Fast quality without multisampling,
     /// where the platform allowed it); it draws them in frames after one of many triangles.
     bool SplitsFrames() const;
+    /// True when the window's GL calls are issued on a thread of its own (WindowOptions::FastDrawsOnThread
+    /// on a software renderer at Fast quality).
+    bool DrawsOnThread() const { return _drawThread != nullptr; }
+    /// True when finished frames are shown from a context and thread of their own
+    /// (WindowOptions::FastShowsOnThread, with a draw thread).
+    bool ShowsOnThread() const;
+    /// What the window shows, bars included, rows from the top, once the last frame drawn has gone up
+    /// as far as it goes by now (with FastOverlapsFrames and no presenter, it waits for the next Render).
+    /// A software renderer keeps its back buffer as it was shown; a GPU's is undefined after a swap.
+    std::vector<std::uint8_t> ReadShown();
 
 private:
     struct Gpu;
+    struct FrameJob;
     Window() = default;
     bool Init(const WindowOptions& options, std::string* error);
     void UpdateGeometry();
-    void EnsureTargets();
+    void EnsureTargets(glm::ivec2 size);
     void Publish(platform::World& world);
-    /// Copies the frame drawn at `frameSize` into the window and shows it.
-    void Present(glm::ivec2 frameSize);
-    void PresentPending();
+    /// Draws a frame gathered by Render: on the draw thread when there is one. It reads no scene object.
+    void DrawFrame(const FrameJob& job);
+    /// Takes over the figures of the frame drawn last, once it is done.
+    void CollectDrawn();
+    /// Copies the frame drawn at `frameSize` into the window's game area `box` (of a window of
+    /// `drawable` pixels) and shows it.
+    void Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable);
+    void PresentPending(const Letterbox& box, glm::ivec2 drawable);
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::unique_ptr<Gpu> _gpu;
+    /// Issues the GL calls when the window draws on a thread of its own; destroyed before _gpu.
+    std::unique_ptr<DrawThread> _drawThread;
+    int _slot = 0;  // of the frame gathered last
     InputMapper _input;
     Letterbox _box;  // in drawable pixels
     glm::ivec2 _drawable{0};
@@ -116,8 +146,9 @@ private:
     RenderQuality _quality = RenderQuality::Full;
     bool _vsync = false;
     bool _fullScreen = false;
-    bool _hasFrame = false;
     bool _overlapFrames = false;
+    // Touched only by the frames' drawing (on the draw thread when there is one).
+    bool _hasFrame = false;
     std::optional<glm::ivec2> _pendingSize;  // a frame drawn (at this size) but not yet shown
     bool _metricsInstalled = false;
     FrameDrawStats _stats;

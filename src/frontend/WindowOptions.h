@@ -38,6 +38,14 @@ struct WindowOptions {
     /// in a second GL context on a thread of its own (see UpperHalfDrawer): the rasterizer's set-up of
     /// a crowd's triangles is shared by two threads. The picture is the same either way.
     bool FastSplitsFrames = true;
+    /// At Fast quality on a software renderer, issue the window's GL calls on a thread of its own (see
+    /// DrawThread): each frame is gathered on the caller's thread and drawn there while the caller goes
+    /// on with the next step. The picture is the same either way.
+    bool FastDrawsOnThread = true;
+    /// With a draw thread, show each finished frame from a GL context and a thread of their own (see
+    /// WindowPresenter) instead of at the start of the next frame's drawing: the drawing context then
+    /// never waits for the rasterizer to finish a frame before it takes the next.
+    bool FastShowsOnThread = true;
     /// Whether it is used only while frames drawn with it time faster than without (see FasterWay);
     /// off, it draws every frame of many triangles (tests that compare pictures).
     bool FastSplitsByTiming = true;

@@ -68,5 +68,21 @@ TEST(FasterWay, AWayThatGrowsSlowerIsLeftAtTheNextTrial) {
     EXPECT_GE(Count(ways, false, 620), 340);
 }
 
+TEST(FasterWay, TimesReportedAFrameLateCountForTheWayTheFrameWent) {
+    // A frame drawn on another thread reports its time while the next has been chosen already. With a
+    // trial of a single frame, the frame before the trial reports during it: filed under the way it
+    // went, the trial's own frame still decides.
+    for (const bool secondFaster : {true, false}) {
+        FasterWay chooser(true, {20, 1, 0.05});
+        bool inFlight = chooser.Next();
+        for (int f = 0; f < 200; ++f) {
+            const bool way = chooser.Next();
+            chooser.Report(inFlight, inFlight == secondFaster ? 10.0 : 14.0);
+            inFlight = way;
+        }
+        EXPECT_EQ(chooser.Preferred(), secondFaster) << (secondFaster ? "second way faster" : "first way faster");
+    }
+}
+
 }  // namespace
 }  // namespace frontend

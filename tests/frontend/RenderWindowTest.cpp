@@ -35,12 +35,13 @@ using namespace platform;
 constexpr double kFrame = 1.0 / 60.0;
 
 std::unique_ptr<Window> OpenOrSkip(int width, int height, RenderQuality quality = RenderQuality::Auto,
-                                   bool splitFrames = true) {
+                                   bool splitFrames = true, bool drawThread = true) {
     WindowOptions options;
     options.Width = width;
     options.Height = height;
     options.Quality = quality;
     options.FastSplitsFrames = splitFrames;
+    options.FastDrawsOnThread = drawThread;
     options.FastSplitsByTiming = false;  // pictures and calls alike from frame to frame
     options.Hidden = false;              // a hidden window gets no mouse events on some servers
     options.VSync = false;
@@ -164,8 +165,9 @@ Picture ReadWindow(glm::ivec2 size) {
 
 TEST(RenderWindow, TheWindowShowsEachFrameBetweenItsBarsAndFastShowsItOneRenderLate) {
     for (RenderQuality quality : {RenderQuality::Full, RenderQuality::Fast}) {
-        // 100-pixel bars either side of the 540 x 960 game area.
-        OPEN_WINDOW(window, 740, 960, quality);
+        // 100-pixel bars either side of the 540 x 960 game area. The window's context stays on this
+        // thread, which reads the window back.
+        OPEN_WINDOW(window, 740, 960, quality, true, false);
         if (!window->SoftwareRenderer())
             GTEST_SKIP() << "reads the window back after a swap, which only a software renderer keeps";
         SmallScene s;
@@ -192,6 +194,40 @@ TEST(RenderWindow, TheWindowShowsEachFrameBetweenItsBarsAndFastShowsItOneRenderL
         EXPECT_NE(drawn[0], drawn[1]);
         EXPECT_NE(drawn[1], drawn[2]);
     }
+}
+
+TEST(RenderWindow, AFrameShownFromItsOwnContextGoesUpWhenFinishedBetweenTheBars) {
+    // 100-pixel bars either side of the 540 x 960 game area; the frames drawn on the window's draw
+    // thread and shown by its presenter.
+    OPEN_WINDOW(window, 740, 960, RenderQuality::Fast);
+    if (!window->ShowsOnThread())
+        GTEST_SKIP() << "only a software renderer shows frames from a context of their own";
+    ASSERT_TRUE(window->DrawsOnThread());
+    SmallScene s;
+    UIImage& key = *s.button->GetComponent<UIImage>();
+    const glm::vec4 colours[] = {{0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f}};
+    std::vector<glm::ivec3> drawn;
+    for (int i = 0; i < 3; ++i) {
+        key.SetColor(colours[i]);
+        window->PollEvents(s.world);
+        s.world.Step(kFrame);
+        window->Render(s.world);
+        const Rect2D rect = s.button->GetComponent<UIRect>()->ScreenRect();
+        const glm::vec2 at(rect.min.x + rect.Width() * 0.2f, rect.min.y + rect.Height() * 0.7f);
+        drawn.push_back(Shoot(*window, "shown_by_presenter").At(at));
+        Picture shown;
+        shown.Width = 740;
+        shown.Height = 960;
+        shown.Rgba = window->ReadShown();
+        ASSERT_EQ(shown.Rgba.size(), std::size_t{740 * 960 * 4});
+        // The frame just drawn, once finished: none is held back for the next Render.
+        EXPECT_EQ(shown.At(at + glm::vec2(100.0f, 0.0f)), drawn[i]) << "after frame " << i;
+        EXPECT_EQ(shown.At({50, 480}), glm::ivec3(0)) << "a bar";
+        EXPECT_EQ(shown.At({690, 100}), glm::ivec3(0)) << "the other bar";
+        EXPECT_EQ(shown.At({370, 5}), Shoot(*window, "shown_sky").At({270, 5})) << "the sky, copied as drawn";
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[1], drawn[2]);
 }
 
 TEST(RenderWindow, ClicksInTheWindowReachTheHudThroughTheLetterbox) {
@@ -262,8 +298,13 @@ FrameDrawStats DrawDemo(Window& window, int guests, int frames) {
         world.Step(kFrame);
         window.Render(world);
     }
+    window.Finish();
     return window.Stats();
 }
+
+/// Guests of the demo park whose triangles in view are enough for the window to draw with a second
+/// context (Window.cpp's kSplitAbove, 40,000).
+constexpr int kSplitCrowd = 2000;
 
 TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
     // In one context; a second one drawing the upper rows takes as many again at most (below).
@@ -273,9 +314,10 @@ TEST(RenderWindow, ThousandsOfObjectsTakeAHandfulOfDrawCalls) {
     EXPECT_GT(stats.MeshInstances + stats.Culled, 9000);
     EXPECT_GT(stats.MeshInstances, 3000);
     // One call per (mesh kind, level of detail, material switches) in use, one each for shadows,
-    // trails, particles and the HUD: three times the crowd takes no more calls.
+    // trails, particles and the HUD: three times the crowd takes no more calls. (At Fast a round
+    // shape's level is drawn as the parts facing the bands of view in use: a few calls more.)
     EXPECT_EQ(stats.DrawCalls, crowd.DrawCalls);
-    EXPECT_LE(stats.DrawCalls, 24);
+    EXPECT_LE(stats.DrawCalls, 36);
     EXPECT_GT(stats.Particles, 0);
     EXPECT_GT(stats.HudShapes, 10);
 }
@@ -327,7 +369,7 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
         if (split == 1 && !window->SplitsFrames())
             GTEST_SKIP() << "only a software renderer draws with a second context";
         EXPECT_FALSE(split == 0 && window->SplitsFrames());
-        stats[split] = DrawDemo(*window, 1000, 40);
+        stats[split] = DrawDemo(*window, kSplitCrowd, 40);
         pictures[split] = Shoot(*window, "split_" + std::to_string(split));
         small[split] = DrawDemo(*window, 20, 5);
     }
@@ -350,6 +392,50 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     EXPECT_GT(stats[1].DrawCalls, stats[0].DrawCalls);
     EXPECT_LE(stats[1].DrawCalls, 2 * stats[0].DrawCalls);
     EXPECT_EQ(small[1].DrawCalls, small[0].DrawCalls);
+}
+
+TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
+    // The same park after the same frames, its GL calls issued on the caller's thread and on the
+    // window's draw thread, by one context and by two.
+    const struct {
+        bool Split;
+        std::size_t Differing;  // pixels
+    } cases[] = {
+        // One context draws the same calls in the same order either way.
+        {false, 0},
+        // The cut moves by how long each context took, which differs from run to run: as with one
+        // context against two, only a pixel where two surfaces meet at equal depth may differ, and a
+        // batch may fall on either side of the cut (a call more or less).
+        {true, 20},
+    };
+    for (const auto& c : cases) {
+        Picture pictures[2];
+        FrameDrawStats stats[2];
+        for (int thread = 0; thread < 2; ++thread) {
+            OPEN_WINDOW(window, 540, 960, RenderQuality::Fast, c.Split, thread == 1);
+            if (thread == 1 && !window->DrawsOnThread())
+                GTEST_SKIP() << "only a software renderer draws on a thread of its own";
+            EXPECT_FALSE(thread == 0 && window->DrawsOnThread());
+            stats[thread] = DrawDemo(*window, kSplitCrowd, 30);
+            pictures[thread] = Shoot(*window, "thread_" + std::to_string(thread));
+        }
+        const Picture &here = pictures[0], &there = pictures[1];
+        ASSERT_EQ(glm::ivec2(here.Width, here.Height), glm::ivec2(there.Width, there.Height));
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < here.Rgba.size(); i += 4) {
+            int most = 0;
+            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(here.Rgba[i + k] - there.Rgba[i + k]));
+            differ += most > (c.Split ? 24 : 0) ? 1 : 0;
+        }
+        EXPECT_LE(differ, c.Differing) << (c.Split ? "two contexts" : "one context");
+        EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
+        EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
+        EXPECT_EQ(stats[1].Particles, stats[0].Particles);
+        EXPECT_EQ(stats[1].Contexts, stats[0].Contexts);
+        if (!c.Split) {
+            EXPECT_EQ(stats[1].DrawCalls, stats[0].DrawCalls);
+        }
+    }
 }
 
 TEST(RenderWindow, AScreenshotNeedsAFrame) {

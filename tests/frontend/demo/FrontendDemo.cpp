@@ -2,17 +2,23 @@
 // painter and the input mapping by hand, and for measuring frame times.
 //   frontend_demo [--guests N] [--frames N] [--screenshot PATH] [--hidden] [--no-vsync] [--no-pacing]
 //                 [--size WxH] [--samples N] [--quality auto|full|fast] [--fixed-step] [--report]
-//                 [--figures game|shapes] [--one-context | --split-always]
+//                 [--figures game|shapes] [--one-context | --split-always] [--threads N]
+//                 [--no-draw-thread] [--no-show-thread]
 // --fixed-step steps the world by 1/60 s a frame whatever the real time, so two runs show the same
 // picture after the same number of frames; --no-pacing draws as fast as the renderer can, so frame rates
 // above the display's show; --one-context draws the whole scene in the window's context on a software
 // renderer too (WindowOptions::FastSplitsFrames off), --split-always uses the second context in every
-// frame of many triangles instead of only while it times faster (FastSplitsByTiming off); --report prints one
+// frame of many triangles instead of only while it times faster (FastSplitsByTiming off); --no-draw-thread
+// issues the GL calls on the demo's own thread after each step instead of the window's draw thread
+// (WindowOptions::FastDrawsOnThread off), --no-show-thread shows each frame from the drawing context
+// instead of a context of its own (FastShowsOnThread off); --report prints one
 // summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000 over the median
 // frame time, startup_ms runs from opening the window (the demo park built in between, scene_ms of it) to the
 // first frame shown; cpu_ms and main_cpu_ms are the CPU time a frame costs the whole process (a software
 // renderer's threads included) and its main thread, which compare runs better than wall time on a busy
-// machine; split_frames counts the measured frames a second context helped draw.
+// machine; split_frames counts the measured frames a second context helped draw. --threads N (1 to 8,
+// default the machine's cores at most 8) sets the world's job system as the game's --threads does, so the
+// figures' animators pose on its workers as they do in the game.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +33,7 @@
 #include "frontend/FramePacer.h"
 #include "frontend/Window.h"
 #include "platform/core/World.h"
+#include "platform/jobs/JobSystem.h"
 
 namespace {
 
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
     frontend::WindowOptions options;
     frontend::demo::DemoSceneOptions scene;
     int frames = 0;  // 0: until closed
+    int threads = platform::JobSystem::DefaultThreadCount();
     bool report = false, pacing = true, samplesGiven = false, fixedStep = false;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
@@ -92,6 +100,13 @@ int main(int argc, char** argv) {
         if (arg == "--guests" && next && ParseInt(next, &scene.Guests)) {
             ++i;
         } else if (arg == "--frames" && next && ParseInt(next, &frames)) {
+            ++i;
+        } else if (arg == "--threads" && next) {
+            if (!ParseInt(next, &threads) || threads < 1 || threads > platform::JobSystem::MaxThreads) {
+                std::fprintf(stderr, "frontend_demo: --threads: '%s' is not a whole number from 1 to %d\n", next,
+                             platform::JobSystem::MaxThreads);
+                return 2;
+            }
             ++i;
         } else if (arg == "--screenshot" && next) {
             screenshot = next;
@@ -109,6 +124,10 @@ int main(int argc, char** argv) {
             pacing = false;
         } else if (arg == "--one-context") {
             options.FastSplitsFrames = false;
+        } else if (arg == "--no-show-thread") {
+            options.FastShowsOnThread = false;
+        } else if (arg == "--no-draw-thread") {
+            options.FastDrawsOnThread = false;
         } else if (arg == "--split-always") {
             options.FastSplitsByTiming = false;
         } else if (arg == "--fixed-step") {
@@ -148,6 +167,7 @@ int main(int argc, char** argv) {
     }
     const Clock::time_point opened = Clock::now();
     platform::World world;
+    world.GetSystem<platform::JobSystem>().SetThreadCount(threads);
     frontend::demo::BuildDemoScene(world, scene);
     const Clock::time_point built = Clock::now();
 
@@ -213,13 +233,13 @@ int main(int argc, char** argv) {
         const double cpuMs = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / measured;
         const double mainCpuMs = (CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart) / measured;
         std::printf(
-            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d frames=%d "
+            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d threads=%d draw_thread=%d frames=%d "
             "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
             "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_calls=%d "
             "meshes=%d culled=%d triangles=%d particles=%d trail_segments=%d split_frames=%d\n",
             Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
             std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
-            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, drawn,
+            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, threads, window->DrawsOnThread() ? 1 : 0, drawn,
             Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
             Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
             Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), cpuMs, mainCpuMs,
