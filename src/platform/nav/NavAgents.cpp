@@ -482,8 +482,8 @@ bool NavAgents::FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bo
         agent.GoalPoly = 0;  // snapped again when the path is planned
     }
     // The agent keeps walking its old corners until the new path is planned.
-    const bool crosses = snapped != nullptr ? snapped->Crosses : CrossesChange(agent);
-    if (full || polyStale || agent.GoalPoly == 0 || crosses) {
+    if (full || polyStale || agent.GoalPoly == 0 ||
+        (snapped != nullptr ? snapped->Crosses : CrossesChange(agent))) {
         agent.Flags &= ~Arrived;
         return true;
     }
