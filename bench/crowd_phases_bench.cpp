@@ -1,18 +1,23 @@
 // Where a crowd frame's time goes on the game's thread: the default park with every attraction open and
 // the crowd spread over it, each phase of World::Step (and each service of a slot) timed through the
-// world's phase observer, medians over the measured frames, for 1 and for several threads.
+// world's phase observer, medians over the measured frames, for 1 and for several threads. And whether
+// the game or the machine makes the slow frames of a paced crowd slow: the same frames played twice.
 #include <benchmark/benchmark.h>
 
 #include <cxxabi.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
 #include "app/GameSession.h"
+#include "game/park/AmusementPark.h"
 #include "platform/core/World.h"
 #include "support/CrowdPark.h"
 
@@ -109,6 +114,139 @@ BENCHMARK(BM_CrowdFramePhases)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
+
+/// The phases' times of one frame, by the order they first ran (PhaseClock's samples, frame by frame).
+std::vector<std::vector<double>> PerFrame(const PhaseClock& clock, std::size_t frames) {
+    std::vector<std::vector<double>> out(frames, std::vector<double>(clock.phases.size(), 0.0));
+    for (std::size_t p = 0; p < clock.phases.size(); ++p) {
+        const auto& samples = clock.phases[p].second;
+        // A phase that ran only in some frames (a service that came later) is left out of this view.
+        if (samples.size() != frames)
+            continue;
+        for (std::size_t f = 0; f < frames; ++f) out[f][p] = samples[f];
+    }
+    return out;
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n < 2)
+        return 0.0;
+    const double ma = std::accumulate(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), 0.0) / n;
+    const double mb = std::accumulate(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n), 0.0) / n;
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+// The crowd frames the purchase case measures against (range(0) guests, every ride but the last open,
+// spread and played 600 frames), 120 of them paced at 60 a second as the window does, played twice from
+// the start in fresh parks: the two plays are the same game to the bit, so a frame slow in both is made
+// slow by the game, one slow in a single play by the machine. Counters: each play's median, the worst
+// frame over its median (worst_over_median_ms, the larger of the two), how alike the two plays' frame
+// times are (frame_corr: 1, the game decides; 0, the machine does), the spread of the medians of windows
+// of 20 frames within a play (window_max_over_min, the machine's own drift), the frames over their play's
+// median by more than 1 ms in both plays (slow_in_both) and, for those, the phase that grew the most and
+// by how much ("slow_in_both +ms <phase>", the median over those frames).
+void BM_PacedCrowdFramesTwice(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    app::Options options;
+    options.threads = static_cast<int>(state.range(1));
+    constexpr std::size_t kFrames = 120;
+    constexpr std::size_t kWindow = 20;
+    int rides = 0;
+    {
+        support::CrowdPark empty("twice-rides", {.guests = 0, .openAttraction = 0, .currentAttraction = 0});
+        empty.StartGame();
+        rides = static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
+    }
+    for (auto _ : state) {
+        std::vector<double> frames[2];
+        std::vector<std::vector<double>> phases[2];
+        std::vector<std::string> names;
+        for (int play = 0; play < 2; ++play) {
+            support::CrowdPark park(
+                "twice", {.guests = guests, .openAttraction = rides - 2, .currentAttraction = rides - 2},
+                options);
+            park.StartGame();
+            park.SpreadCrowd();
+            park.Play(600);
+            app::GameSession& session = park.Session();
+            PhaseClock clock;
+            session.World().SetPhaseObserver(&clock);
+            for (std::size_t f = 0; f < kFrames; ++f) {
+                const auto t0 = Clock::now();
+                clock.Start();
+                session.Frame(1.0 / 60.0);
+                clock.Stop();
+                frames[play].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+            }
+            session.World().SetPhaseObserver(nullptr);
+            phases[play] = PerFrame(clock, kFrames);
+            if (play == 0) {
+                for (const auto& [name, samples] : clock.phases) names.push_back(name);
+            }
+        }
+        const double median[2] = {Median(frames[0]), Median(frames[1])};
+        double worstOver = 0.0, windowRatio = 0.0;
+        for (int play = 0; play < 2; ++play) {
+            worstOver = std::max(worstOver,
+                                 *std::max_element(frames[play].begin(), frames[play].end()) - median[play]);
+            std::vector<double> windows;
+            for (std::size_t w = 0; w + kWindow <= kFrames; w += kWindow)
+                windows.push_back(Median({frames[play].begin() + static_cast<std::ptrdiff_t>(w),
+                                          frames[play].begin() + static_cast<std::ptrdiff_t>(w + kWindow)}));
+            const auto [lo, hi] = std::minmax_element(windows.begin(), windows.end());
+            windowRatio = std::max(windowRatio, *lo > 0.0 ? *hi / *lo : 0.0);
+        }
+        // The phases' medians of each play, to measure a slow frame's phases against.
+        std::vector<double> phaseMedian[2];
+        for (int play = 0; play < 2; ++play) {
+            for (std::size_t p = 0; p < names.size() && p < phases[play].front().size(); ++p) {
+                std::vector<double> column;
+                for (const auto& frame : phases[play]) column.push_back(frame[p]);
+                phaseMedian[play].push_back(Median(column));
+            }
+        }
+        std::map<std::string, std::vector<double>> grew;
+        int slowInBoth = 0;
+        for (std::size_t f = 0; f < kFrames; ++f) {
+            if (frames[0][f] - median[0] <= 1.0 || frames[1][f] - median[1] <= 1.0)
+                continue;
+            ++slowInBoth;
+            std::size_t top = 0;
+            double topGrowth = -1e9;
+            for (std::size_t p = 0; p < phaseMedian[0].size() && p < phaseMedian[1].size(); ++p) {
+                const double growth =
+                    std::min(phases[0][f][p] - phaseMedian[0][p], phases[1][f][p] - phaseMedian[1][p]);
+                if (growth > topGrowth) {
+                    topGrowth = growth;
+                    top = p;
+                }
+            }
+            if (top < names.size())
+                grew[names[top]].push_back(topGrowth);
+        }
+        state.counters["median_a_ms"] = median[0];
+        state.counters["median_b_ms"] = median[1];
+        state.counters["worst_over_median_ms"] = worstOver;
+        state.counters["frame_corr"] = Correlation(frames[0], frames[1]);
+        state.counters["window_max_over_min"] = windowRatio;
+        state.counters["slow_in_both"] = slowInBoth;
+        for (const auto& [name, growth] : grew) state.counters["slow_in_both +ms " + name] = Median(growth);
+    }
+}
+BENCHMARK(BM_PacedCrowdFramesTwice)
+    ->ArgNames({"guests", "threads"})
+    ->Args({5000, 1})
+    ->Args({5000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

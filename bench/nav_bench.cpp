@@ -206,8 +206,12 @@ void BM_AgentsUpdate(benchmark::State& state) {
 BENCHMARK(BM_AgentsUpdate)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 /// The first agent frame after an attraction opens under 5,000 walkers: stale polygons are found
-/// again and paths crossing the rebuilt tiles are re-planned within the search budget.
+/// again and paths crossing the rebuilt tiles are re-planned within the search budget. With range(0) = 1
+/// the agents are first snapped to the changed surface as the end of a swap's frame does (snap_ms, not in
+/// the frame's time), and the frame takes what that found.
 void BM_AgentsFrameAfterRebuild(benchmark::State& state) {
+    const bool snapAhead = state.range(0) != 0;
+    double snapMs = 0.0;
     const int count = 5000;
     const int which = 12;  // the centre attraction, which most walks pass
     Park all(kAttractionsPerSide * kAttractionsPerSide);
@@ -231,6 +235,12 @@ void BM_AgentsFrameAfterRebuild(benchmark::State& state) {
         state.PauseTiming();
         surface.Rebuild(open ? without : all.Geometry);
         open = !open;
+        if (snapAhead) {
+            const auto t0 = std::chrono::steady_clock::now();
+            agents.SnapToChangedSurface();
+            snapMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
         state.ResumeTiming();
         agents.Update(1.0f / 60.0f);
         searches += agents.LastFrameStats().PathSearches;
@@ -242,8 +252,13 @@ void BM_AgentsFrameAfterRebuild(benchmark::State& state) {
     }
     state.counters["searches"] = static_cast<double>(searches) / static_cast<double>(state.iterations());
     state.counters["left_waiting"] = static_cast<double>(waiting) / static_cast<double>(state.iterations());
+    state.counters["snap_ms"] = snapMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AgentsFrameAfterRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgentsFrameAfterRebuild)
+    ->ArgName("snapped_ahead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 /// The same walk through the scene framework: the navigation step of World::Step with guest objects
 /// whose transforms follow their agents (the cost the game pays per frame).

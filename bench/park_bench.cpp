@@ -137,7 +137,8 @@ double Median(std::vector<double> values) {
 // the purchase adds to the work; with several, the game thread's waits for its workers are spin time).
 // crowd_excess_ms: the same measure over ordinary frames (the worst of each three of the 120 crowd frames
 // less their median), the part of excess_ms that the crowd's own frame-to-frame swing gives; its _worst
-// (and _cpu_worst) the largest such over every three ordinary frames of every iteration.
+// (and _cpu_worst) the largest such over every three ordinary frames of every iteration. swap_next_step_ms:
+// the navigation step of the frame after the swap (it re-plans the paths that cross the change).
 void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
@@ -147,6 +148,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     std::vector<double> crowdCpu, excessCpu;
     double crowdExcessWorst = 0.0, crowdExcessCpuWorst = 0.0;
     std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;
+    std::vector<double> nextStep;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
         park.session->World().GetSystem<platform::NavWorld>().SetBuildThreads(buildThreads);
@@ -192,6 +194,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         wait.push_back(swap.WaitMs);
         apply.push_back(swap.ApplyMs);
         snap.push_back(swap.SnapMs);
+        nextStep.push_back(swap.NextStepMs);
         build.push_back(swap.BuildMs);
         tiles.push_back(swap.Tiles);
     }
@@ -210,6 +213,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["swap_wait_ms"] = Median(wait);
     state.counters["swap_apply_ms"] = Median(apply);
     state.counters["swap_snap_ms"] = Median(snap);
+    state.counters["swap_next_step_ms"] = Median(nextStep);
     state.counters["build_ms"] = Median(build);
     state.counters["tiles"] = Median(tiles);
 }

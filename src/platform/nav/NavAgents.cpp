@@ -372,15 +372,7 @@ void NavAgents::FollowSurface(JobSystem* jobs) {
             _queryMesh = mesh;
         }
     }
-    // Tiles that changed, widened by a little so paths along their edges count as crossing them.
-    _changedTiles.clear();
-    if (!full) {
-        for (const NavTileCoord tile : _surface.LastChangedTiles()) {
-            const NavBounds b = _surface.TileBounds(tile);
-            _changedTiles.emplace_back(b.Min.x - kEpsilon, b.Min.z - kEpsilon, b.Max.x + kEpsilon,
-                                       b.Max.z + kEpsilon);
-        }
-    }
+    TakeChangedTiles(full);
     // Each agent is brought up to the surface on its own (on the workers when there are several); the
     // paths are then asked for in slot order, as one pass over the agents would ask for them.
     _replans.resize(_agents.size());
@@ -405,12 +397,29 @@ void NavAgents::FollowSurface(JobSystem* jobs) {
     }
 }
 
+void NavAgents::TakeChangedTiles(bool full) {
+    // Tiles that changed, widened by a little so paths along their edges count as crossing them.
+    _changedTiles.clear();
+    if (!full) {
+        for (const NavTileCoord tile : _surface.LastChangedTiles()) {
+            const NavBounds b = _surface.TileBounds(tile);
+            _changedTiles.emplace_back(b.Min.x - kEpsilon, b.Min.z - kEpsilon, b.Max.x + kEpsilon,
+                                       b.Max.z + kEpsilon);
+        }
+    }
+}
+
 void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
     const void* mesh = _surface.Mesh();
     // A whole new mesh is caught up with by the next call as it stands.
     if (_surface.Version() == _seenVersion || mesh != _queryMesh || _queryMesh == nullptr) {
         return;
     }
+    // Which paths cross the change is asked here too, from the same corners the next call would read: a
+    // call that changes an agent's corners first catches up with the surface (and so takes these answers
+    // as they are), except ClearDestination, after which the answer is not read.
+    const bool full = _surface.LastChangeWasFull() || _surface.Version() != _seenVersion + 1;
+    TakeChangedTiles(full);
     _snappedVersion = 0;
     _snapped.resize(_agents.size());
     const dtNavMesh* nav = _surface.Mesh();
@@ -427,6 +436,7 @@ void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
                 snapped.Poly =
                     NearestPoly(query, agent.Position, _settings.PositionSearchExtents, snapped.Position);
             }
+            snapped.Crosses = !full && (agent.Flags & Live) && CrossesChange(agent);
         }
     };
     constexpr std::size_t kAgentsPerChunk = 512;
@@ -449,14 +459,15 @@ bool NavAgents::FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bo
         return _queryMesh == nullptr || ref == 0 || !nav->isValidPolyRef(ref);
     };
     bool polyStale = false;
+    const Snapped* snapped = nullptr;
     if (_snappedVersion == _surface.Version() && index < _snapped.size() &&
         _snapped[index].Generation == agent.Generation) {
         // Snapped at the end of the swap's frame, on this same surface and from this same position.
-        const Snapped& snapped = _snapped[index];
-        polyStale = snapped.Stale;
+        snapped = &_snapped[index];
+        polyStale = snapped->Stale;
         if (polyStale) {
-            agent.Poly = snapped.Poly;
-            agent.Position = snapped.Position;
+            agent.Poly = snapped->Poly;
+            agent.Position = snapped->Position;
         }
     } else {
         polyStale = stale(agent.Poly);
@@ -471,7 +482,8 @@ bool NavAgents::FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bo
         agent.GoalPoly = 0;  // snapped again when the path is planned
     }
     // The agent keeps walking its old corners until the new path is planned.
-    if (full || polyStale || agent.GoalPoly == 0 || CrossesChange(agent)) {
+    if (full || polyStale || agent.GoalPoly == 0 ||
+        (snapped != nullptr ? snapped->Crosses : CrossesChange(agent))) {
         agent.Flags &= ~Arrived;
         return true;
     }

@@ -154,6 +154,8 @@ private:
     /// One agent's part of FollowSurface; true when its path must be planned again.
     bool FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bool full);
     bool CrossesChange(const Agent& agent) const;
+    /// Fills _changedTiles from the surface's latest change (left empty when it was `full`).
+    void TakeChangedTiles(bool full);
     void RequestPath(std::uint32_t index);
     void ResetCorners(Agent& agent) const;
     bool SnapGoal(Agent& agent);
@@ -217,11 +219,12 @@ private:
     /// The latest change's tiles as ground-plane boxes, and which agents it sent to plan again.
     std::vector<glm::vec4> _changedTiles;
     std::vector<std::uint8_t> _replans;
-    /// An agent's polygon and position on the surface version SnapToChangedSurface saw, for the agent of
-    /// that generation.
+    /// An agent's polygon and position on the surface version SnapToChangedSurface saw, and whether its
+    /// path crosses the change, for the agent of that generation.
     struct Snapped {
         std::uint32_t Generation = 0;
         bool Stale = false;
+        bool Crosses = false;
         NavPolyRef Poly = 0;
         glm::vec3 Position{0.0f};
     };

@@ -83,6 +83,7 @@ void NavWorld::SwapIfDue(World& world) {
         _rebuildRequested = true;  // the surface changed under the build: plan it again
     }
     _lastSwap.Frame = world.GetTime().FrameCount();
+    _lastSwap.NextStepMs = 0.0;
     _lastSwap.WaitMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     _lastSwap.ApplyMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
     _lastSwap.SnapMs = std::chrono::duration<double, std::milli>(t3 - t2).count();
@@ -116,7 +117,13 @@ void NavWorld::Advance(World& world) {
         }
     }
     const float delta = world.GetTime().DeltaTime();
+    const bool afterSwap = _lastSwap.Frame != 0 && world.GetTime().FrameCount() == _lastSwap.Frame + 1;
+    const auto t0 = std::chrono::steady_clock::now();
     _agents.Update(delta, &world.GetSystem<JobSystem>());
+    if (afterSwap) {
+        _lastSwap.NextStepMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
     for (const std::uint32_t slot : _agents.MovedAgents()) {
         NavAgent* agent = slot < _agentOfSlot.size() ? _agentOfSlot[slot] : nullptr;
         if (agent != nullptr) {

@@ -65,6 +65,9 @@ public:
         double SnapMs = 0.0;
         /// Time the build took on its own threads.
         double BuildMs = 0.0;
+        /// Time the navigation step of the frame after the swap took: it re-plans the paths that cross the
+        /// change (unless a call earlier in that frame caught up with the surface first).
+        double NextStepMs = 0.0;
         int Tiles = 0;
     };
     const SwapReport& LastSwap() const { return _lastSwap; }

@@ -274,16 +274,20 @@ TEST_F(NavAgentsAroundBox, PathsPlannedInOneFrameKeepTheirOwnCorridorsWhenTheCac
     }
 }
 
-// Agents snapped to a changed surface ahead of the next Update walk on exactly as agents that catch up in
-// that Update: with calls between the two that change agents, and when the surface changed once more.
+// Agents snapped to a changed surface ahead of the next Update (their polygons, and which paths cross the
+// change) walk on exactly as agents that catch up in that Update: with calls between the two that change
+// agents (before or after one of them catches up), and when the surface changed once more.
 TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
+    enum class Calls { None, AddAndWarp, KeepCorners };
     struct Case {
         const char* name;
-        bool callsBetween;
+        Calls callsBetween;
         bool secondChange;
     };
-    for (const Case c : {Case{"snap then update", false, false}, Case{"calls between", true, false},
-                         Case{"surface changed again", false, true}}) {
+    for (const Case c :
+         {Case{"snap then update", Calls::None, false}, Case{"calls between", Calls::AddAndWarp, false},
+          Case{"calls that leave the corners", Calls::KeepCorners, false},
+          Case{"surface changed again", Calls::None, true}}) {
         auto run = [&](bool snapAhead) {
             NavGeometry geometry = navtest::Ground(48.0f);
             geometry.AddBox(navtest::Standing({0, 1.5f, 0}), {3, 1.5f, 2});
@@ -301,7 +305,15 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
             EXPECT_GT(surface.Rebuild(geometry), 0);
             if (snapAhead)
                 agents.SnapToChangedSurface();
-            if (c.callsBetween) {
+            if (c.callsBetween == Calls::KeepCorners) {
+                // None of these catches up with the surface but the last, by which time agent 5 has no
+                // destination and agent 11 another stopping distance.
+                agents.SetStoppingDistance(ids[11], 4.0f);
+                agents.ClearDestination(ids[5]);
+                agents.SetSpeed(ids[7], 0.0f);
+                agents.SetDestination(ids[5], {12, 0, -14});
+            }
+            if (c.callsBetween == Calls::AddAndWarp) {
                 agents.Remove(ids[3]);
                 agents.ClearDestination(ids[5]);
                 agents.SetSpeed(ids[7], 0.0f);
