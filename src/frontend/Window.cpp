@@ -13,6 +13,7 @@
 #include "frontend/FontAtlas.h"
 #include "frontend/Gl.h"
 #include "frontend/HudPainter.h"
+#include "frontend/LetterboxBlit.h"
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/SpriteAtlas.h"
@@ -72,6 +73,17 @@ struct DrawnFrame {
     /// Gathering and drawing. [Units: ms]
     double Ms = 0.0;
 };
+
+/// Rows read back from GL come bottom first; an image starts at the top.
+std::vector<std::uint8_t> TopRowFirst(const std::vector<std::uint8_t>& rows, glm::ivec2 size) {
+    std::vector<std::uint8_t> image(rows.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(&rows[static_cast<std::size_t>(size.y - 1 - y) * row], row,
+                    &image[static_cast<std::size_t>(y) * row]);
+    }
+    return image;
+}
 
 }  // namespace
 
@@ -444,8 +456,7 @@ void Window::Render(platform::World& world) {
     FrameDrawStats& stats = job.Stats;
     if (camera) {
         job.HasCamera = true;
-        const float splitNdc =
-            2.0f * static_cast<float>(job.SplitRow) / static_cast<float>(_screen.y) - 1.0f;
+        const float splitNdc = 2.0f * static_cast<float>(job.SplitRow) / static_cast<float>(_screen.y) - 1.0f;
         slot.Scene.Prepare(scene, *camera, job.Light, job.Split ? &g.Upper->Renderer(_slot) : nullptr,
                            splitNdc);
         slot.Effects.Prepare(scene, *camera, *g.Sprites, world.GetTime().GameTime());
@@ -584,22 +595,19 @@ void Window::PresentPending(const Letterbox& box, glm::ivec2 drawable) {
 }
 
 void Window::Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable) {
-    // Into the window's game area as it is now (a frame drawn before a resize is stretched to fit),
-    // bars black. GL counts rows from the bottom. The frame shown is the one drawn last.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gpu->Targets[_gpu->Current].Framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawable.x, drawable.y);
-    const glm::ivec2 area(box.Size);
-    if (area != drawable) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const int x0 = static_cast<int>(box.Origin.x);
-    const int y0 = drawable.y - static_cast<int>(box.Origin.y) - area.y;
-    glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, x0, y0, x0 + area.x, y0 + area.y, GL_COLOR_BUFFER_BIT,
-                      area == frameSize ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The frame shown is the one drawn last.
+    BlitIntoLetterbox(_gpu->Targets[_gpu->Current].Framebuffer, frameSize, box, drawable);
     SDL_GL_SwapWindow(_window);
+}
+
+void Window::OnGlThread(const std::function<void()>& job) {
+    if (_drawThread) {
+        _drawThread->Post(job);
+        _drawThread->Wait();
+    } else {
+        SDL_GL_MakeCurrent(_window, _context);
+        job();
+    }
 }
 
 bool Window::ShowsOnThread() const {
@@ -620,21 +628,9 @@ std::vector<std::uint8_t> Window::ReadShown() {
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         };
-        if (_drawThread) {
-            _drawThread->Post(read);
-            _drawThread->Wait();
-        } else {
-            SDL_GL_MakeCurrent(_window, _context);
-            read();
-        }
+        OnGlThread(read);
     }
-    std::vector<std::uint8_t> image(rows.size());
-    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
-    for (int y = 0; y < size.y; ++y) {
-        std::copy_n(&rows[static_cast<std::size_t>(size.y - 1 - y) * row], row,
-                    &image[static_cast<std::size_t>(y) * row]);
-    }
-    return image;
+    return TopRowFirst(rows, size);
 }
 
 bool Window::Screenshot(const std::string& path, std::string* error) {
@@ -651,20 +647,9 @@ bool Window::Screenshot(const std::string& path, std::string* error) {
         glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     };
-    if (_drawThread) {
-        _drawThread->Post(read);
-        _drawThread->Wait();
-    } else {
-        SDL_GL_MakeCurrent(_window, _context);
-        read();
-    }
-    // Rows come bottom first; a PNG starts at the top. The frame is opaque whatever its alpha says.
-    std::vector<std::uint8_t> image(pixels.size());
-    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
-    for (int y = 0; y < size.y; ++y) {
-        std::copy_n(&pixels[static_cast<std::size_t>(size.y - 1 - y) * row], row,
-                    &image[static_cast<std::size_t>(y) * row]);
-    }
+    OnGlThread(read);
+    // The frame is opaque whatever its alpha says.
+    std::vector<std::uint8_t> image = TopRowFirst(pixels, size);
     for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;
     return WritePng(path, size.x, size.y, image, error);
 }

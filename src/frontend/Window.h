@@ -8,6 +8,7 @@
 // the next Render, so the rasterizer's threads finish it while the world steps. The last frame stays
 // readable for screenshots.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,9 @@ private:
     /// `drawable` pixels) and shows it.
     void Present(glm::ivec2 frameSize, const Letterbox& box, glm::ivec2 drawable);
     void PresentPending(const Letterbox& box, glm::ivec2 drawable);
+    /// Runs `job` where the window's GL context is current (the draw thread, when there is one) and
+    /// waits for it.
+    void OnGlThread(const std::function<void()>& job);
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;

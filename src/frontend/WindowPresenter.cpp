@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "frontend/LetterboxBlit.h"
+
 namespace frontend {
 
-std::unique_ptr<WindowPresenter> WindowPresenter::Start(SDL_Window* window, void* context, std::string* error) {
+std::unique_ptr<WindowPresenter> WindowPresenter::Start(SDL_Window* window, void* context,
+                                                        std::string* error) {
     std::unique_ptr<WindowPresenter> presenter(new WindowPresenter());
     presenter->_window = window;
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
@@ -63,20 +66,7 @@ void WindowPresenter::Present(GLuint color, glm::ivec2 frameSize, const Letterbo
         glGenFramebuffers(1, &_read);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _read);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawable.x, drawable.y);
-    // Into the window's game area as it is now (a frame drawn before a resize is stretched to fit), bars
-    // black. GL counts rows from the bottom.
-    const glm::ivec2 area(box.Size);
-    if (area != drawable) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const int x0 = static_cast<int>(box.Origin.x);
-    const int y0 = drawable.y - static_cast<int>(box.Origin.y) - area.y;
-    glBlitFramebuffer(0, 0, frameSize.x, frameSize.y, x0, y0, x0 + area.x, y0 + area.y, GL_COLOR_BUFFER_BIT,
-                      area == frameSize ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    BlitIntoLetterbox(_read, frameSize, box, drawable);
     SDL_GL_SwapWindow(_window);
 }
 
