@@ -49,6 +49,9 @@ constexpr std::size_t BlockerLookAhead = 32;
 /// How far ahead a guest's tick asks for the answers of the guests after it.
 constexpr std::size_t AnswerLookAhead = 8;
 
+/// A cache line. [Units: bytes]
+constexpr std::size_t CacheLineBytes = 64;
+
 glm::vec3 Flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
 }
@@ -449,6 +452,21 @@ void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
     }
 }
 
+void GuestLookAhead::CopyRowKeeping(const Guest& guest, Row& row) {
+    // A standing crowd's rows come out the same frame after frame: each line is stored only where it
+    // differs, so the other threads that read it next keep their copies instead of fetching it again
+    // from the core that wrote it.
+    Row fresh = row;
+    CopyRow(guest, fresh);
+    static_assert(sizeof(Row) == 2 * CacheLineBytes);
+    const auto* from = reinterpret_cast<const unsigned char*>(&fresh);
+    auto* to = reinterpret_cast<unsigned char*>(&row);
+    for (std::size_t line = 0; line < sizeof(Row); line += CacheLineBytes) {
+        if (std::memcmp(from + line, to + line, CacheLineBytes) != 0)
+            std::memcpy(to + line, from + line, CacheLineBytes);
+    }
+}
+
 bool GuestLookAhead::StillHolds(const Guest& guest, const Answer& answer) {
     return StateBits(guest._isActive, guest._isGoToExit, guest._isCanOff, guest._isFirstInQueue) ==
                answer.state &&
@@ -526,7 +544,7 @@ void GuestLookAhead::Advance(platform::World& world) {
                  (rayPoint && !guest._own.rayPointIsChild && !rayPoint->HasCurrentWorldPose()))) {
                 mark = StaleRow;
             } else {
-                CopyRow(guest, _rows[i]);
+                CopyRowKeeping(guest, _rows[i]);
                 if (!NoteBody(i, false))
                     mark = NoBodyEntry;
             }
@@ -586,7 +604,15 @@ void GuestLookAhead::PrefetchBodyEntry(const Row& row) const {
 }
 
 void GuestLookAhead::PrefetchBlockerRow(const Row& row) const {
-    if (!row.lastBlocker.IsValid() || row.lastBlocker.Index >= _guestOfCollider.size())
+    if (!row.lastBlocker.IsValid())
+        return;
+    // Most often the body met last is the guest that held it, whose slot the row keeps: no need to wait
+    // for the table entry.
+    if (row.blocker >= 0 && static_cast<std::size_t>(row.blocker) < _rowCount) {
+        platform::Prefetch(&_rows[static_cast<std::size_t>(row.blocker)]);
+        return;
+    }
+    if (row.lastBlocker.Index >= _guestOfCollider.size())
         return;
     const std::uint64_t slot = _guestOfCollider[row.lastBlocker.Index] & 0xffffffffu;
     if (slot < _rowCount)
@@ -602,9 +628,11 @@ bool GuestLookAhead::NoteBody(std::size_t slot, bool grow) {
             return false;
         _guestOfCollider.resize(std::max<std::size_t>(id.Index + 1, _guestOfCollider.size() * 2), 0);
     }
-    // Each body is one guest's, so each entry is written by one row.
-    _guestOfCollider[id.Index] =
-        (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(slot);
+    // Each body is one guest's, so each entry is written by one row; only where it changes, so the
+    // line stays in the caches of the threads that read it.
+    const std::uint64_t entry = (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(slot);
+    if (_guestOfCollider[id.Index] != entry)
+        _guestOfCollider[id.Index] = entry;
     return true;
 }
 

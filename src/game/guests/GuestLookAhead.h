@@ -167,6 +167,8 @@ public:
     }
     /// Copies one guest's row, as the pass does (for a guest whose own state changed since).
     static void CopyRow(const Guest& guest, Row& row);
+    /// The same, storing only the lines of `row` that change.
+    static void CopyRowKeeping(const Guest& guest, Row& row);
     /// The look-ahead of the guest of `row`, in slot `self` (Unlisted: none), against the frame's rows
     /// and the colliders. Pure: reads only them, writes only `answer`.
     static void Look(const Row& me, std::int32_t self, const Row* rows, std::size_t rowCount,
