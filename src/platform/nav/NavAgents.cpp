@@ -437,6 +437,10 @@ void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
                     NearestPoly(query, agent.Position, _settings.PositionSearchExtents, snapped.Position);
             }
             snapped.Crosses = !full && (agent.Flags & Live) && CrossesChange(agent);
+            constexpr std::uint16_t kMustHave = Live | Enabled | HasGoal;
+            snapped.Replans = (agent.Flags & (kMustHave | Queued)) == kMustHave &&
+                              (snapped.Stale || snapped.Crosses || agent.GoalPoly == 0 ||
+                               !nav->isValidPolyRef(agent.GoalPoly));
         }
     };
     constexpr std::size_t kAgentsPerChunk = 512;
@@ -484,12 +488,7 @@ bool NavAgents::PrepareAhead() {
         }
     }
     for (std::uint32_t i = 0; i < _agents.size(); ++i) {
-        const Agent& agent = _agents[i];
-        if (agent.Flags & Queued) {
-            continue;
-        }
-        const bool goalStale = agent.GoalPoly == 0 || !nav->isValidPolyRef(agent.GoalPoly);
-        if (_snapped[i].Stale || _snapped[i].Crosses || goalStale) {
+        if (_snapped[i].Replans) {
             note(i);
         }
     }

@@ -239,6 +239,9 @@ private:
         std::uint32_t Generation = 0;
         bool Stale = false;
         bool Crosses = false;
+        /// An enabled agent with a destination, not waiting for a path, that the change sends to re-plan
+        /// (for PrepareAhead).
+        bool Replans = false;
         NavPolyRef Poly = 0;
         glm::vec3 Position{0.0f};
     };
