@@ -19,6 +19,7 @@
 #include "app/GameSession.h"
 #include "game/park/AmusementPark.h"
 #include "platform/core/World.h"
+#include "platform/core/Input.h"
 #include "support/CrowdPark.h"
 
 namespace {
@@ -247,6 +248,73 @@ BENCHMARK(BM_PacedCrowdFramesTwice)
     ->Args({5000, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Where the frames of a purchase in a crowd spend what they take over the crowd's own frames: the set-up
+// of park_bench's BM_PurchaseFrameInCrowd (range(0) guests, every ride but the last open, spread, played
+// 600 frames, 120 ordinary frames paced at 60 a second), then the last ride bought (the debug key O) and
+// its frame, the next (the swap at its end) and the one after (the re-plans), each phase timed. Counters,
+// medians over the iterations: each of the three frames over the ordinary median ("p", "n", "a" +ms) and,
+// for every phase that grew by more than 0.02 ms in one of them, its growth over its own ordinary median
+// ("p +ms <phase>"); the rest of a frame's excess is spread thinly or is the machine's.
+void BM_PurchaseFramePhases(benchmark::State& state) {
+    const int guests = static_cast<int>(state.range(0));
+    app::Options options;
+    options.threads = static_cast<int>(state.range(1));
+    int rides = 0;
+    {
+        support::CrowdPark empty("purchase-rides", {.guests = 0, .openAttraction = 0, .currentAttraction = 0});
+        empty.StartGame();
+        rides = static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
+    }
+    constexpr std::size_t kOrdinary = 120;
+    const char* frameNames[3] = {"p", "n", "a"};
+    std::map<std::string, std::vector<double>> growth;
+    for (auto _ : state) {
+        support::CrowdPark park(
+            "purchase-phases", {.guests = guests, .openAttraction = rides - 2, .currentAttraction = rides - 2},
+            options);
+        park.StartGame();
+        park.SpreadCrowd();
+        park.Play(600);
+        app::GameSession& session = park.Session();
+        PhaseClock clock;
+        session.World().SetPhaseObserver(&clock);
+        std::vector<double> frames;
+        auto play = [&] {
+            const auto t0 = Clock::now();
+            clock.Start();
+            session.Frame(1.0 / 60.0);
+            clock.Stop();
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+        };
+        for (std::size_t f = 0; f < kOrdinary; ++f) play();
+        session.World().GetInput().PressKey(platform::Key::O);
+        for (int f = 0; f < 3; ++f) play();
+        session.World().SetPhaseObserver(nullptr);
+        const double median = Median({frames.begin(), frames.begin() + kOrdinary});
+        for (int f = 0; f < 3; ++f) growth[std::string(frameNames[f]) + " +ms"].push_back(frames[kOrdinary + f] - median);
+        for (const auto& [name, samples] : clock.phases) {
+            // A phase that ran only in the purchase's frames (a service that came with it) counts from 0.
+            const std::size_t extra = samples.size() >= 3 ? samples.size() - 3 : 0;
+            const double usual =
+                extra > 0 ? Median({samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(extra)}) : 0.0;
+            for (int f = 0; f < 3 && extra + f < samples.size(); ++f)
+                growth[std::string(frameNames[f]) + " +ms " + name].push_back(samples[extra + f] - usual);
+        }
+    }
+    for (const auto& [name, samples] : growth) {
+        const double m = Median(samples);
+        if (name.size() <= 5 || m > 0.02)
+            state.counters[name] = m;
+    }
+}
+BENCHMARK(BM_PurchaseFramePhases)
+    ->ArgNames({"guests", "threads"})
+    ->Args({5000, 1})
+    ->Args({5000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

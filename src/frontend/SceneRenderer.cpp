@@ -11,6 +11,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 
+#include "frontend/GroundBlob.h"
 #include "frontend/MeshDetail.h"
 #include "frontend/PrimitiveMesh.h"
 #include "platform/core/SceneObject.h"
@@ -207,6 +208,15 @@ float Length3(const glm::vec4& column) {
     return std::sqrt(column.x * column.x + column.y * column.y + column.z * column.z);
 }
 
+/// What a shadow-casting part belongs to: the nearest object above it that carries no shape of its own
+/// (a figure's view, whose parts and the parts on them, a head's hat, hang below it), or the topmost
+/// shape when every object above carries one.
+const platform::SceneObject* FigureOf(const platform::MeshRenderer& part) {
+    const platform::SceneObject* o = &part.Object();
+    while (o->Parent() && o->Parent()->GetComponent<platform::MeshRenderer>()) o = o->Parent();
+    return o->Parent() ? o->Parent() : o;
+}
+
 bool IsRound(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Cone || kind == MeshKind::Sphere ||
            kind == MeshKind::Capsule;
@@ -368,17 +378,26 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             // Pushed a little away from the sun, as a real shadow would fall, so it shows beside the object.
             const glm::vec2 lean = sunLean * (centre.y - light.GroundHeight) * 0.5f;
             const glm::vec2 at(centre.x + lean.x, centre.z + lean.y);
-            const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
-            const glm::vec3 ground(at.x, light.GroundHeight, at.y);
-            if (alpha > 0.0f && centre.y >= light.GroundHeight && frustum.IntersectsSphere(ground, reach)) {
-                const glm::vec2 extent(half.x * 1.5f, half.z * 1.5f);
-                const float above = upper ? heightAboveCut(ground) : -reach - 1.0f;
-                for (SceneRenderer* r : {this, upper}) {
-                    if (!r || (r == upper ? above < -reach : above > reach))
-                        continue;
-                    for (const glm::vec2 corner :
-                         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
-                        r->_shadows.push_back({at + corner * extent, corner, alpha});
+            const glm::vec2 extent(half.x * 1.5f, half.z * 1.5f);
+            if (alpha > 0.0f && centre.y >= light.GroundHeight) {
+                if (_fast) {
+                    // Laid once the figure's other parts are known (below).
+                    _partShadows.push_back({FigureOf(*r), static_cast<std::uint32_t>(_partShadows.size()),
+                                            AxisAlignedBlob(at, extent, alpha)});
+                } else {
+                    const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
+                    const glm::vec3 ground(at.x, light.GroundHeight, at.y);
+                    if (frustum.IntersectsSphere(ground, reach)) {
+                        ++_stats.Shadows;
+                        const float above = upper ? heightAboveCut(ground) : -reach - 1.0f;
+                        for (SceneRenderer* r : {this, upper}) {
+                            if (!r || (r == upper ? above < -reach : above > reach))
+                                continue;
+                            for (const glm::vec2 corner :
+                                 {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                                r->_shadows.push_back({at + corner * extent, corner, alpha});
+                        }
+                    }
                 }
             }
         }
@@ -418,6 +437,63 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         if (above >= -radius)
             upper->_batches[batch].push_back(instance);
     }
+    if (_fast)
+        LayFigureShadows(frustum, pixelsPerMetre, light.GroundHeight, upper, cut);
+}
+
+void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pixelsPerMetre,
+                                     float groundHeight, SceneRenderer* upper, const glm::vec4& cut) {
+    // A figure's parts one after another, each figure's in the order they were met.
+    std::sort(_partShadows.begin(), _partShadows.end(), [](const PartShadow& a, const PartShadow& b) {
+        return a.Figure != b.Figure ? std::less<>()(a.Figure, b.Figure) : a.Order < b.Order;
+    });
+    const auto lay = [&](const GroundBlob& blob) {
+        const float reach = BlobReach(blob);
+        const glm::vec3 ground(blob.Centre.x, groundHeight, blob.Centre.y);
+        if (!frustum.IntersectsSphere(ground, reach))
+            return;
+        ++_stats.Shadows;
+        const float above = upper ? glm::dot(glm::vec3(cut), ground) + cut.w : -reach - 1.0f;
+        for (SceneRenderer* r : {this, upper}) {
+            if (!r || (r == upper ? above < -reach : above > reach))
+                continue;
+            for (const glm::vec2 corner :
+                 {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                r->_shadows.push_back(
+                    {blob.Centre + corner.x * blob.Axes[0] + corner.y * blob.Axes[1], corner, blob.Alpha});
+            }
+        }
+    };
+    // Each figure's run of parts, laid in the order of the figures' first parts: the same scene lays
+    // its blobs in the same order wherever its objects lie in memory.
+    _figureRuns.clear();
+    for (std::size_t first = 0; first < _partShadows.size();) {
+        std::size_t end = first + 1;
+        while (end < _partShadows.size() && _partShadows[end].Figure == _partShadows[first].Figure) ++end;
+        _figureRuns.push_back(
+            {_partShadows[first].Order, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)});
+        first = end;
+    }
+    std::sort(_figureRuns.begin(), _figureRuns.end(),
+              [](const FigureRun& a, const FigureRun& b) { return a.Order < b.Order; });
+    for (const FigureRun& run : _figureRuns) {
+        _figureBlobs.clear();
+        for (std::size_t i = run.First; i < run.End; ++i) _figureBlobs.push_back(_partShadows[i].Blob);
+        if (_figureBlobs.size() > 1) {
+            // One blob for the figure where it is too small on screen for its parts' to be told apart.
+            const GroundBlob merged = MergeBlobs(_figureBlobs);
+            const float reach = BlobReach(merged);
+            const glm::vec3 ground(merged.Centre.x, groundHeight, merged.Centre.y);
+            const float pixels =
+                ProjectedRadius(reach, glm::dot(ground - _eye, _forward) - reach, pixelsPerMetre);
+            if (pixels <= kMergedShadowPixels) {
+                lay(merged);
+                continue;
+            }
+        }
+        for (const GroundBlob& blob : _figureBlobs) lay(blob);
+    }
+    _partShadows.clear();
 }
 
 void SceneRenderer::Prepare(const platform::RenderScene& scene, const platform::Camera& camera,
@@ -583,7 +659,6 @@ void SceneRenderer::DrawShadows(const glm::mat4& viewProjection, const SceneLigh
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     ++_stats.DrawCalls;
-    _stats.Shadows = static_cast<int>(blobs);
 }
 
 }  // namespace frontend

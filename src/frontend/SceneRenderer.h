@@ -5,6 +5,7 @@
 // guests costs a few dozen calls at most.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "frontend/Gl.h"
 #include "frontend/GlProgram.h"
 #include "frontend/GlStreamBuffer.h"
+#include "frontend/GroundBlob.h"
 #include "frontend/MeshDetail.h"
 #include "frontend/PrimitiveMesh.h"
 #include "frontend/RenderQuality.h"
@@ -27,6 +29,8 @@
 namespace platform {
 class Camera;
 class RenderScene;
+class SceneObject;
+struct Frustum;
 }  // namespace platform
 
 namespace frontend {
@@ -62,8 +66,8 @@ public:
     /// Draws what Prepare found into the bound framebuffer, whose colour and depth the caller has
     /// cleared; needs only this renderer's GL context.
     void Draw(const SceneLighting& light);
-    /// What Prepare found (shapes, culled, triangles: each shape once, whichever renderer draws it)
-    /// and what Draw drew (calls, blob shadows).
+    /// What Prepare found (shapes, culled, triangles, blob shadows: each once, whichever renderer draws
+    /// it) and what Draw drew (calls).
     const SceneDrawStats& Stats() const { return _stats; }
 
 private:
@@ -114,6 +118,10 @@ private:
     /// Lays the batches out for upload, transparent ones far to near. For the renderer of the upper
     /// rows Draw does it, on the thread that draws them.
     void Order();
+    /// Fast: lays the blob shadows of the parts met by Gather, one for each figure small on screen
+    /// (GroundBlob). `cut` is the plane of the upper renderer's rows, as Gather has it.
+    void LayFigureShadows(const platform::Frustum& frustum, float pixelsPerMetre, float groundHeight,
+                          SceneRenderer* upper, const glm::vec4& cut);
     void DrawBatch(int batch, std::size_t first, std::size_t count);
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
 
@@ -128,6 +136,19 @@ private:
     std::vector<Instance> _upload;
     std::array<std::size_t, BatchCount> _first{};  // each batch's first instance in _upload
     std::vector<ShadowCorner> _shadows;            // four per blob
+    /// Fast: a shadow-casting part's blob and the figure it belongs to, in the order Gather met them.
+    struct PartShadow {
+        const platform::SceneObject* Figure = nullptr;
+        std::uint32_t Order = 0;
+        GroundBlob Blob;
+    };
+    std::vector<PartShadow> _partShadows;
+    struct FigureRun {
+        std::uint32_t Order = 0;           // of its first part
+        std::uint32_t First = 0, End = 0;  // its parts in _partShadows
+    };
+    std::vector<FigureRun> _figureRuns;
+    std::vector<GroundBlob> _figureBlobs;  // one figure's, for merging
     struct LinearColor {
         glm::vec3 Srgb{-1.0f};  // no colour is negative, so an unused slot never matches
         glm::vec3 Linear{0.0f};

@@ -463,6 +463,7 @@ void Window::Render(platform::World& world) {
         stats.MeshInstances = slot.Scene.Stats().Instances;
         stats.Triangles = slot.Scene.Stats().Triangles;
         stats.Culled = slot.Scene.Stats().Culled;
+        stats.Shadows = slot.Scene.Stats().Shadows;
         g.Splitting = stats.Triangles > (g.Splitting ? kSplitBelow : kSplitAbove);
         stats.Particles = slot.Effects.Stats().Particles;
         stats.TrailSegments = slot.Effects.Stats().TrailSegments;

@@ -35,6 +35,8 @@ struct FrameDrawStats {
     int Culled = 0;
     /// Triangles handed to the rasterizer by the scene's meshes, before back faces are dropped.
     int Triangles = 0;
+    /// Blob shadows laid on the ground.
+    int Shadows = 0;
     int Particles = 0;
     /// Pieces of trail ribbons drawn.
     int TrailSegments = 0;

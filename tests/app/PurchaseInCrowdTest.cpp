@@ -47,10 +47,13 @@ bool BodyBlocksWalking(platform::World& world, const game::Attraction& attractio
 
 }  // namespace
 
+// The same with the re-plans after the swap worked out on the build thread ahead of the step that plans
+// them, and with every plan made in that step.
 TEST(PurchaseInCrowd, TheParkAfterAPurchaseIsTheSameForOneAndSeveralThreads) {
     const int rides = Rides();
     ASSERT_GE(rides, 2);
-    auto play = [&](int threads) {
+    int pathsAhead = 0;
+    auto play = [&](int threads, bool planAhead) {
         app::Options options;
         options.threads = threads;
         options.seed = 3;
@@ -60,6 +63,7 @@ TEST(PurchaseInCrowd, TheParkAfterAPurchaseIsTheSameForOneAndSeveralThreads) {
         platform::World& world = park.Session().World();
         platform::NavWorld& nav = world.GetSystem<platform::NavWorld>();
         nav.SetBuildThreads(threads);
+        nav.SetPlanAhead(planAhead);
         park.StartGame();
         park.SpreadCrowd();
         park.Play(120);
@@ -72,7 +76,10 @@ TEST(PurchaseInCrowd, TheParkAfterAPurchaseIsTheSameForOneAndSeveralThreads) {
         EXPECT_FALSE(nav.IsRebuildPending()) << "swapped in at the end of the next frame";
         EXPECT_EQ(nav.Surface().Version(), version + 1);
         EXPECT_GT(nav.LastSwap().Tiles, 0);
-        park.Play(480);
+        park.Play(1);
+        if (planAhead)
+            pathsAhead = nav.Agents().LastFrameStats().PathsAhead;
+        park.Play(479);
         EXPECT_EQ(game::AmusementPark::Instance->OpenAttractionIndex(), rides - 1);
         support::StateHash hash;
         hash.Add(nav.LastSwap().Frame);
@@ -90,8 +97,10 @@ TEST(PurchaseInCrowd, TheParkAfterAPurchaseIsTheSameForOneAndSeveralThreads) {
         hash.Add(game::GameManager::Instance->Coins());
         return hash.value;
     };
-    const std::uint64_t one = play(1);
-    EXPECT_EQ(play(4), one);
+    const std::uint64_t one = play(1, true);
+    EXPECT_GT(pathsAhead, 0) << "the frame after the swap took re-plans worked out ahead";
+    EXPECT_EQ(play(4, true), one) << "four threads";
+    EXPECT_EQ(play(1, false), one) << "every re-plan made in the step after the swap";
 }
 
 TEST(PurchaseInCrowd, QuittingWhileTheChangeIsBeingBuiltKeepsThePurchaseAndItsSurface) {

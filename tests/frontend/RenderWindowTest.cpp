@@ -205,7 +205,8 @@ TEST(RenderWindow, AFrameShownFromItsOwnContextGoesUpWhenFinishedBetweenTheBars)
     ASSERT_TRUE(window->DrawsOnThread());
     SmallScene s;
     UIImage& key = *s.button->GetComponent<UIImage>();
-    const glm::vec4 colours[] = {{0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f}};
+    const glm::vec4 colours[] = {
+        {0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f}};
     std::vector<glm::ivec3> drawn;
     for (int i = 0; i < 3; ++i) {
         key.SetColor(colours[i]);
@@ -434,6 +435,109 @@ TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
         EXPECT_EQ(stats[1].Contexts, stats[0].Contexts);
         if (!c.Split) {
             EXPECT_EQ(stats[1].DrawCalls, stats[0].DrawCalls);
+        }
+    }
+}
+
+/// A figure standing on green ground in the sun, its parts hung under a view as the game's are, seen
+/// from `distance` metres; each part casts a blob shadow.
+struct FigureScene {
+    World world;
+    static constexpr int kShadowParts = 6;
+
+    explicit FigureScene(float distance) {
+        SceneObject& eye = world.CreateObject("Main Camera");
+        // Looking down across the way the shadow leans (away from the sun), so that it shows beside the
+        // figure.
+        eye.GetTransform().SetPosition(glm::vec3(0.6f, 1.2f, -0.8f) * distance);
+        eye.GetTransform().LookAt({0.2f, 0.4f, 0.2f});
+        eye.AddComponent<Camera>();
+        Material ground;
+        ground.Color = {0.3f, 0.8f, 0.3f, 1.0f};
+        world.CreateObject("Ground").AddComponent<MeshRenderer>(MeshKind::Plane, glm::vec3(60, 1, 60),
+                                                                ground);
+        Material red;
+        red.Color = {0.9f, 0.15f, 0.2f, 1.0f};
+        SceneObject& view = world.CreateObject("View", &world.CreateObject("Guest"));
+        const auto part = [&](SceneObject& parent, MeshKind kind, glm::vec3 at,
+                              glm::vec3 size) -> SceneObject& {
+            SceneObject& o = world.CreateObject("Part", &parent);
+            o.GetTransform().SetLocalPosition(at);
+            o.AddComponent<MeshRenderer>(kind, size, red);
+            return o;
+        };
+        part(view, MeshKind::Capsule, {-0.1f, 0.41f, 0.0f}, {0.16f, 0.82f, 0.16f});
+        part(view, MeshKind::Capsule, {0.1f, 0.41f, 0.0f}, {0.16f, 0.82f, 0.16f});
+        part(view, MeshKind::Capsule, {0.0f, 1.1f, 0.0f}, {0.44f, 0.78f, 0.32f});
+        part(view, MeshKind::Capsule, {0.3f, 1.12f, 0.0f}, {0.13f, 0.66f, 0.13f});
+        SceneObject& head = part(view, MeshKind::Sphere, {0.0f, 1.64f, 0.0f}, glm::vec3(0.38f));
+        part(head, MeshKind::Cone, {0.0f, 0.3f, 0.0f}, {0.22f, 0.34f, 0.22f});  // a hat on the head
+    }
+};
+
+TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheirs) {
+    const struct {
+        RenderQuality Quality;
+        float Distance;  // m
+        int Shadows;
+    } cases[] = {
+        {RenderQuality::Full, 7.0f, FigureScene::kShadowParts},
+        {RenderQuality::Fast, 7.0f, 1},
+        // Close up its parts' shadows can be told apart: Fast lays them as Full does.
+        {RenderQuality::Full, 2.0f, FigureScene::kShadowParts},
+        {RenderQuality::Fast, 2.0f, FigureScene::kShadowParts},
+    };
+    // The ground's pixels darker than bare ground (a corner of the picture), by how much (0..255 of
+    // green), where the figure does not cover it.
+    const auto shade = [](const Picture& p) {
+        const glm::ivec3 bare = p.At({2.0f, static_cast<float>(p.Height - 3)});
+        std::vector<int> dark(static_cast<std::size_t>(p.Width) * p.Height, 0);
+        for (int y = 0; y < p.Height; ++y) {
+            for (int x = 0; x < p.Width; ++x) {
+                const glm::ivec3 c = p.At({static_cast<float>(x), static_cast<float>(y)});
+                const bool ground = c.g > c.r + 20 && c.g > c.b + 20;
+                dark[static_cast<std::size_t>(y) * p.Width + x] = ground ? std::max(bare.g - c.g, 0) : -1;
+            }
+        }
+        return dark;
+    };
+    std::vector<int> fullShade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(RenderQualityName(c.Quality)) + " at " + std::to_string(c.Distance) + " m");
+        OPEN_WINDOW(window, 270, 480, c.Quality);
+        FigureScene scene(c.Distance);
+        for (int i = 0; i < 3; ++i) {
+            window->PollEvents(scene.world);
+            scene.world.Step(kFrame);
+            window->Render(scene.world);
+        }
+        window->Finish();
+        EXPECT_EQ(window->Stats().Shadows, c.Shadows);
+        if (c.Distance > 5.0f) {
+            const std::vector<int> dark = shade(
+                Shoot(*window, std::string("figure_shadow_") + std::string(RenderQualityName(c.Quality))));
+            if (c.Quality == RenderQuality::Full) {
+                fullShade = dark;
+                continue;
+            }
+            ASSERT_EQ(dark.size(), fullShade.size());
+            // The one blob lies where the parts' lay: it darkens most of the ground they darken, and about
+            // as much in all.
+            std::size_t shaded = 0, covered = 0;
+            long fullSum = 0, fastSum = 0;
+            for (std::size_t i = 0; i < dark.size(); ++i) {
+                if (dark[i] < 0 || fullShade[i] < 0)
+                    continue;
+                fullSum += fullShade[i];
+                fastSum += dark[i];
+                if (fullShade[i] > 8) {
+                    ++shaded;
+                    covered += dark[i] > 3 ? 1 : 0;
+                }
+            }
+            ASSERT_GT(shaded, 50u) << "the parts' shadows should show beside the figure";
+            EXPECT_GE(covered, shaded * 8 / 10);
+            EXPECT_NEAR(static_cast<double>(fastSum), static_cast<double>(fullSum), 0.3 * fullSum);
         }
     }
 }

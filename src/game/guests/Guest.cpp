@@ -111,6 +111,9 @@ void Guest::OnCreate() {
     _queue = QueueState{};  // a copy's queue state is not its own
     _agentSpeedSet = -1.0f;
     _lookSlot = -1;
+    // A copy is not in the guest list, whatever the original's place was; the spawner lists it.
+    _listOrder = 0;
+    _exitSlot = -1;
     _lookAhead = &GetWorld().GetSystem<GuestLookAhead>();
     _lookAhead->Add(*this);
     _trails = &GetWorld().GetSystem<GuestTrails>();
@@ -120,6 +123,8 @@ void Guest::OnCreate() {
 }
 
 void Guest::OnDestroy() {
+    if (GuestSpawner* spawner = GuestSpawner::Instance)
+        spawner->Unlist(*this);
     if (_lookAhead)
         _lookAhead->Remove(*this);
     _lookAhead = nullptr;
@@ -138,7 +143,7 @@ void Guest::Activate() {
     if (Level* level = Level::Instance; level && Object().Parent() != &level->Object())
         Object().SetParent(&level->Object(), true);
     _isGoToAttraction = false;
-    _isGoToExit = false;
+    SetGoToExit(false);
     // Whatever sent the guest on its way again (a bought attraction, a bus, a toilet) ends a walk on to
     // the final exit; left set, the guest would vanish to the bus as soon as it was out of view.
     _isCanOff = false;
@@ -168,9 +173,17 @@ void Guest::Activate() {
     if (_currentAttraction)
         _isGoToAttraction = true;
     else
-        _isGoToExit = true;
+        SetGoToExit(true);
 
     Hud(GetWorld()).TryCanMerge();
+}
+
+void Guest::SetGoToExit(bool value) {
+    if (_isGoToExit == value)
+        return;
+    _isGoToExit = value;
+    if (GuestSpawner* spawner = GuestSpawner::Instance)
+        spawner->NoteGoToExit(*this);
 }
 
 void Guest::Deactivate() {
@@ -536,7 +549,7 @@ void Guest::LeavePark() {
     if (!park || park->CurrentAttractionIndex() != _currentIndex || _isCanOff) {
         _isCanOff = false;
         Deactivate();
-        _isGoToExit = false;
+        SetGoToExit(false);
         _currentIndex = 0;
         if (GuestSpawner* spawner = GuestSpawner::Instance)
             spawner->AddInactiveBuyer(this, false);

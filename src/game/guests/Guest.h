@@ -316,6 +316,15 @@ private:
     platform::Ref<platform::ParticleEffect> _currentSadParticle;
     platform::Ref<platform::ParticleEffect> _currentHappyParticle;
     MergeOutcome _pendingMerge = MergeOutcome::None;
+
+    /// The spawner's bookkeeping of the guest: its place in the order of the guest list (0: not listed)
+    /// and its slot in the spawner's list of the guests heading for the exit (-1: not there), which a
+    /// purchase turns towards the new attraction.
+    friend class GuestSpawner;
+    std::uint64_t _listOrder = 0;
+    std::int32_t _exitSlot = -1;
+    /// Sets _isGoToExit and tells the spawner when it changes.
+    void SetGoToExit(bool value);
 };
 
 }  // namespace game

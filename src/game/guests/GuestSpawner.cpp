@@ -23,6 +23,7 @@ void GuestSpawner::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_guestTemplate);
     r.Remap(_level);
     r.Remap(_guestsList);
+    r.Remap(_goingToExit);
 }
 
 void GuestSpawner::OnCreate() {
@@ -111,7 +112,7 @@ Guest* GuestSpawner::CreateGuestBus(int level, int hatIndex, bool isLoad) {
         return nullptr;
     guest->UpdateBuyerByLevel(level, false);
     guest->Deactivate();
-    _guestsList.emplace_back(guest);
+    List(guest);
     if (bus)
         bus->AddGuest(guest);
 
@@ -139,7 +140,7 @@ Guest* GuestSpawner::CreateGuestToilet(int level, int /*hatIndex*/, bool /*isLoa
     guest->SetCurrentIndex(park->CurrentAttractionIndex());
     guest->Deactivate();
     guest->ChooseHat();
-    _guestsList.emplace_back(guest);
+    List(guest);
     toilet->AddGuest(guest);
     Save();
     return guest;
@@ -280,8 +281,53 @@ std::vector<platform::Ref<Guest>> GuestSpawner::TakeBuyersForMerge() const {
 
 void GuestSpawner::RemoveBuyer(Guest* guest) {
     auto it = std::find(_guestsList.begin(), _guestsList.end(), guest);
-    if (it != _guestsList.end())
+    if (it != _guestsList.end()) {
         _guestsList.erase(it);
+        Unlist(*guest);
+    }
+}
+
+void GuestSpawner::List(Guest* guest) {
+    _guestsList.emplace_back(guest);
+    guest->_listOrder = _nextListOrder++;
+    NoteGoToExit(*guest);
+}
+
+void GuestSpawner::NoteGoToExit(Guest& guest) {
+    if (guest._listOrder == 0)
+        return;  // not one of this spawner's listed guests: AddNewAttraction never reached it
+    const bool listed = guest._exitSlot >= 0;
+    if (guest.IsGoToExit() == listed)
+        return;
+    if (!listed) {
+        guest._exitSlot = static_cast<std::int32_t>(_goingToExit.size());
+        _goingToExit.emplace_back(&guest);
+        return;
+    }
+    // The last entry takes the guest's slot.
+    const std::size_t slot = static_cast<std::size_t>(guest._exitSlot);
+    guest._exitSlot = -1;
+    if (slot >= _goingToExit.size() || _goingToExit[slot].Get() != &guest)
+        return;  // listed by a spawner before this one
+    if (slot + 1 < _goingToExit.size()) {
+        _goingToExit[slot] = _goingToExit.back();
+        if (Guest* moved = _goingToExit[slot].Get())
+            moved->_exitSlot = static_cast<std::int32_t>(slot);
+    }
+    _goingToExit.pop_back();
+}
+
+void GuestSpawner::Unlist(Guest& guest) {
+    if (guest._listOrder == 0)
+        return;
+    // Out of the exit list as if its flag had cleared, then out of the order.
+    if (guest._exitSlot >= 0) {
+        const bool flag = guest._isGoToExit;
+        guest._isGoToExit = false;
+        NoteGoToExit(guest);
+        guest._isGoToExit = flag;
+    }
+    guest._listOrder = 0;
 }
 
 void GuestSpawner::UpdateMaxLevel(int level) {
@@ -291,9 +337,17 @@ void GuestSpawner::UpdateMaxLevel(int level) {
 
 // --- a new attraction ---
 void GuestSpawner::AddNewAttraction() {
-    // By index: Activate reaches the HUD, which may look at the list.
-    for (std::size_t i = 0; i < _guestsList.size(); ++i) {
-        Guest* guest = _guestsList[i].Get();
+    // The guests heading for the exit, in the order of the guest list: the same guests, in the same
+    // order, as a walk over the whole list would turn (turning one changes no other guest's flag). A
+    // copy, since Activate takes each out of the exit list (and may put it back: still nothing open
+    // for it); by handle, as Activate reaches the HUD.
+    std::vector<platform::Ref<Guest>> turning = _goingToExit;
+    std::erase_if(turning, [](const platform::Ref<Guest>& guest) { return guest.IsEmpty(); });
+    std::sort(turning.begin(), turning.end(), [](const platform::Ref<Guest>& a, const platform::Ref<Guest>& b) {
+        return a.Get()->_listOrder < b.Get()->_listOrder;
+    });
+    for (const auto& ref : turning) {
+        Guest* guest = ref.Get();
         if (guest && guest->IsGoToExit())
             guest->Activate();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Owns every guest of the level: creates guests and sends them in by bus or toilet, recycles guests that
 // left the park through the bus, picks three guests for a merge, and saves and loads the guest list.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -52,8 +53,13 @@ public:
     std::vector<platform::Ref<Guest>> TakeBuyersForMerge() const;
     void RemoveBuyer(Guest* guest);
     void UpdateMaxLevel(int level);
-    /// A new attraction is open: guests heading for the exit turn towards it.
+    /// A new attraction is open: guests heading for the exit turn towards it, in the order of the list.
     void AddNewAttraction();
+    /// Keeps the list of the guests heading for the exit up to date (Guest, as its flag changes), so a
+    /// purchase reaches them without a walk over every guest.
+    void NoteGoToExit(Guest& guest);
+    /// Takes the guest out of the guest list's bookkeeping (it is being destroyed, or left the list).
+    void Unlist(Guest& guest);
 
     void RemapRefs(const platform::RefRemap& r) override;
 
@@ -74,6 +80,12 @@ private:
     /// The level object whose Index numbers the save keys; taken from Level::Instance at creation.
     platform::Ref<Level> _level;
     std::vector<platform::Ref<Guest>> _guestsList;
+    /// Puts a guest just made at the end of the guest list.
+    void List(Guest* guest);
+    /// The listed guests whose IsGoToExit is set, in no order (each knows its slot here).
+    std::vector<platform::Ref<Guest>> _goingToExit;
+    /// The order number the next listed guest takes. [Limit: >= 1]
+    std::uint64_t _nextListOrder = 1;
 };
 
 }  // namespace game

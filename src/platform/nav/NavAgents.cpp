@@ -437,6 +437,10 @@ void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
                     NearestPoly(query, agent.Position, _settings.PositionSearchExtents, snapped.Position);
             }
             snapped.Crosses = !full && (agent.Flags & Live) && CrossesChange(agent);
+            constexpr std::uint16_t kMustHave = Live | Enabled | HasGoal;
+            snapped.Replans = (agent.Flags & (kMustHave | Queued)) == kMustHave &&
+                              (snapped.Stale || snapped.Crosses || agent.GoalPoly == 0 ||
+                               !nav->isValidPolyRef(agent.GoalPoly));
         }
     };
     constexpr std::size_t kAgentsPerChunk = 512;
@@ -446,6 +450,53 @@ void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
         snap(0, _agents.size(), 0);
     }
     _snappedVersion = _surface.Version();
+}
+
+bool NavAgents::PrepareAhead() {
+    _ahead.Clear();
+    _aheadPrepared = false;
+    const dtNavMesh* nav = _surface.Mesh();
+    if (nav == nullptr || _queryMesh != nav || _snappedVersion != _surface.Version() ||
+        _snapped.size() < _agents.size()) {
+        return false;
+    }
+    _ahead.Begin(_surface.Version(), nav, _agents.size());
+    _aheadPrepared = true;
+    constexpr std::uint16_t kMustHave = Live | Enabled | HasGoal;
+    // As the next Update will see each agent once it has caught up with the surface (FollowAgent).
+    auto note = [&](std::uint32_t i) {
+        const Agent& agent = _agents[i];
+        const Snapped& snapped = _snapped[i];
+        if ((agent.Flags & kMustHave) != kMustHave || snapped.Generation != agent.Generation) {
+            return;
+        }
+        NavPathsAhead::Request request;
+        request.Slot = i;
+        request.Generation = agent.Generation;
+        request.Poly = snapped.Stale ? snapped.Poly : agent.Poly;
+        request.Position = snapped.Stale ? snapped.Position : agent.Position;
+        request.GoalPoly = agent.GoalPoly != 0 && nav->isValidPolyRef(agent.GoalPoly) ? agent.GoalPoly : 0;
+        request.Goal = agent.Goal;
+        request.RequestedGoal = agent.RequestedGoal;
+        _ahead.Add(request);
+    };
+    // The paths already waiting come first, in their order, then those the change sends to re-plan, in
+    // slot order, as FollowSurface asks for them.
+    for (std::size_t k = _requestHead; k < _requests.size(); ++k) {
+        if (_agents[_requests[k]].Flags & Queued) {
+            note(_requests[k]);
+        }
+    }
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        if (_snapped[i].Replans) {
+            note(i);
+        }
+    }
+    return _ahead.HasRequests();
+}
+
+void NavAgents::WorkAhead() {
+    _ahead.Work(_surface.Filter(), _settings, _cache.MaxPolys());
 }
 
 bool NavAgents::FollowAgent(std::uint32_t index, const dtNavMeshQuery& query, bool full) {
@@ -561,9 +612,19 @@ bool NavAgents::PlanPath(std::uint32_t index, int& searchesLeft) {
     }
     NavPathCache::Entry& entry = _cache.Claim(agent.Poly, agent.GoalPoly, agent.Goal, version);
     entry.Polys.resize(static_cast<std::size_t>(_cache.MaxPolys()));
-    const NavCorridorResult found = FindNavCorridor(
-        *_query, _surface.Filter(), agent.Poly, agent.GoalPoly, glm::value_ptr(agent.Position),
-        glm::value_ptr(agent.Goal), entry.Polys.data(), _cache.MaxPolys());
+    NavCorridorResult found;
+    const NavPathsAhead::Corridor* ahead =
+        _aheadInUse ? _ahead.FindCorridor(agent.Poly, agent.GoalPoly, agent.Position, agent.Goal) : nullptr;
+    if (ahead != nullptr) {
+        // Found from these very inputs on this surface: what the search below would find.
+        std::copy(ahead->Polys.begin(), ahead->Polys.end(), entry.Polys.begin());
+        found.Count = ahead->Count;
+        found.Truncated = ahead->Truncated;
+    } else {
+        found = FindNavCorridor(*_query, _surface.Filter(), agent.Poly, agent.GoalPoly,
+                                glm::value_ptr(agent.Position), glm::value_ptr(agent.Goal), entry.Polys.data(),
+                                _cache.MaxPolys());
+    }
     if (found.Count == 0) {
         entry.Polys.clear();
         entry.Used = false;
@@ -584,7 +645,7 @@ void NavAgents::SetCornersDue(JobSystem* jobs) {
         const dtNavMeshQuery& query = own ? *WorkerQuery(worker) : *_query;
         WorkerScratch& scratch = _scratch[own ? static_cast<std::size_t>(worker) : 0];
         for (std::size_t k = begin; k < end; ++k) {
-            SetCornersFrom(_agents[_cornersDue[k].Agent], *_cornersDue[k].Corridor, query, scratch);
+            SetCornersFrom(_cornersDue[k].Agent, *_cornersDue[k].Corridor, query, scratch);
         }
     };
     constexpr std::size_t kPathsPerChunk = 32;
@@ -594,40 +655,63 @@ void NavAgents::SetCornersDue(JobSystem* jobs) {
         corners(0, _cornersDue.size(), 0);
     }
     _cornersDue.clear();
+    for (WorkerScratch& scratch : _scratch) {
+        _stats.PathsAhead += scratch.AheadTaken;
+        scratch.AheadTaken = 0;
+    }
 }
 
-void NavAgents::SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor, const dtNavMeshQuery& query,
-                               WorkerScratch& scratch) const {
-    // Runs on a worker: reads the surface and the corridor, writes nothing but its agent and scratch.
-    glm::vec3 end = agent.Goal;
-    if (corridor.Polys.back() != agent.GoalPoly) {
-        // Unreachable or cut short: walk to the point of the last polygon nearest the goal.
-        query.closestPointOnPoly(corridor.Polys.back(), glm::value_ptr(agent.Goal), glm::value_ptr(end),
-                                 nullptr);
-    }
+void NavAgents::SetCornersFrom(std::uint32_t index, const NavPathCache::Entry& corridor,
+                               const dtNavMeshQuery& query, WorkerScratch& scratch) {
+    // Runs on a worker: reads the surface, the corridor and the paths worked out ahead, writes nothing but
+    // its agent and scratch.
+    Agent& agent = _agents[index];
     int count = 0;
-    const dtStatus status =
-        query.findStraightPath(glm::value_ptr(agent.Position), glm::value_ptr(end), corridor.Polys.data(),
-                               static_cast<int>(corridor.Polys.size()), scratch.Corners.data(),
-                               scratch.Flags.data(), nullptr, &count, _settings.MaxPathCorners);
+    bool failed = false;
+    const float* points = scratch.Corners.data();
+    unsigned char lastFlags = 0;
+    const NavPathsAhead::Corners* ahead =
+        _aheadInUse ? _ahead.FindCorners(index, agent.Generation, agent.Position, agent.Goal, agent.GoalPoly,
+                                         corridor.Polys)
+                    : nullptr;
+    if (ahead != nullptr) {
+        // Worked out from this very position, destination and corridor: what the query below would give.
+        count = ahead->Count;
+        failed = ahead->Failed;
+        points = ahead->Points.data();
+        lastFlags = ahead->LastFlags;
+        ++scratch.AheadTaken;
+    } else {
+        glm::vec3 end = agent.Goal;
+        if (corridor.Polys.back() != agent.GoalPoly) {
+            // Unreachable or cut short: walk to the point of the last polygon nearest the goal.
+            query.closestPointOnPoly(corridor.Polys.back(), glm::value_ptr(agent.Goal), glm::value_ptr(end),
+                                     nullptr);
+        }
+        const dtStatus status =
+            query.findStraightPath(glm::value_ptr(agent.Position), glm::value_ptr(end), corridor.Polys.data(),
+                                   static_cast<int>(corridor.Polys.size()), scratch.Corners.data(),
+                                   scratch.Flags.data(), nullptr, &count, _settings.MaxPathCorners);
+        failed = dtStatusFailed(status);
+        lastFlags = count > 0 ? scratch.Flags[static_cast<std::size_t>(count - 1)] : 0;
+    }
     agent.Flags &= ~(AwaitingPath | PathTruncated | Arrived);
     agent.Corners.clear();
     agent.FirstCorner = 0;
-    if (dtStatusFailed(status) || count == 0) {
+    if (failed || count == 0) {
         agent.Corners.push_back(agent.Position);
         agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
         return;
     }
     for (int i = 0; i < count; ++i) {
-        agent.Corners.emplace_back(scratch.Corners[i * 3], scratch.Corners[i * 3 + 1],
-                                   scratch.Corners[i * 3 + 2]);
+        agent.Corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
     }
     agent.Corners.front() = agent.Position;
     agent.PathBox = {agent.Position.x, agent.Position.z, agent.Position.x, agent.Position.z};
     for (const glm::vec3& corner : agent.Corners) {
         Enclose(agent.PathBox, corner);
     }
-    const bool endReached = (scratch.Flags[static_cast<std::size_t>(count - 1)] & DT_STRAIGHTPATH_END) != 0;
+    const bool endReached = (lastFlags & DT_STRAIGHTPATH_END) != 0;
     if (corridor.Truncated || !endReached) {
         agent.Flags |= PathTruncated;
     }
@@ -652,6 +736,7 @@ void NavAgents::Update(float deltaTime, JobSystem* jobs) {
     FollowSurface(jobs);
     _stats = FrameStats{};
     _moved.clear();
+    _aheadInUse = _aheadPrepared && _ahead.Holds(_surface.Version(), _surface.Mesh());
 
     int searchesLeft = _settings.MaxPathSearchesPerFrame;
     int updatesLeft = _settings.MaxPathUpdatesPerFrame;
@@ -677,6 +762,12 @@ void NavAgents::Update(float deltaTime, JobSystem* jobs) {
     }
     // The planned paths' corners, each from its own agent's position: on the workers when there are several.
     SetCornersDue(jobs);
+    if (_aheadPrepared) {
+        // Taken where they fitted; from here on the agents move and the rest could not fit any more.
+        _ahead.Clear();
+        _aheadPrepared = false;
+        _aheadInUse = false;
+    }
     if (_requestHead == _requests.size()) {
         _requests.clear();
         _requestHead = 0;

@@ -14,6 +14,7 @@
 #include "platform/nav/NavAgentId.h"
 #include "platform/nav/NavAgentsSettings.h"
 #include "platform/nav/NavPathCache.h"
+#include "platform/nav/NavPathsAhead.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavTypes.h"
 
@@ -35,6 +36,8 @@ public:
         int SharedPaths = 0;
         int WaitingRequests = 0;
         int MovedAgents = 0;
+        /// Planned paths whose corners were taken from the paths worked out ahead (PrepareAhead).
+        int PathsAhead = 0;
     };
 
     explicit NavAgents(const NavSurface& surface, const NavAgentsSettings& settings = {});
@@ -95,6 +98,15 @@ public:
     /// differ: nothing moves an agent before that call). Lets the end of the frame that swaps a change
     /// in carry that part of the work instead of the frame after it. With `jobs`, on its workers.
     void SnapToChangedSurface(JobSystem* jobs = nullptr);
+    /// After SnapToChangedSurface: notes what the next Update will plan (the paths waiting, and those the
+    /// change sends to re-plan) from each agent as it stands, for WorkAhead. False when there is nothing
+    /// to work out.
+    bool PrepareAhead();
+    /// Works the prepared paths out (NavPathsAhead). Reads only the surface and what PrepareAhead noted,
+    /// so it may run on another thread while the game goes on, as long as it has returned before the
+    /// next Update and before the surface changes. The next Update takes the results where its inputs are
+    /// the same to the bit, and forgets them.
+    void WorkAhead();
     /// Slots of the agents that moved in the latest Update (for syncing their objects).
     std::span<const std::uint32_t> MovedAgents() const { return _moved; }
     /// The id of the live agent in a slot (null if none), e.g. for MovedAgents.
@@ -167,9 +179,11 @@ private:
     struct WorkerScratch {
         std::vector<float> Corners;
         std::vector<unsigned char> Flags;
+        /// Corners taken from the paths worked out ahead since SetCornersDue last counted them.
+        int AheadTaken = 0;
     };
-    void SetCornersFrom(Agent& agent, const NavPathCache::Entry& corridor, const dtNavMeshQuery& query,
-                        WorkerScratch& scratch) const;
+    void SetCornersFrom(std::uint32_t index, const NavPathCache::Entry& corridor, const dtNavMeshQuery& query,
+                        WorkerScratch& scratch);
     /// A planned path whose corners are still to be found: its agent's slot and the corridor it follows.
     struct CornersDue {
         std::uint32_t Agent = 0;
@@ -225,12 +239,20 @@ private:
         std::uint32_t Generation = 0;
         bool Stale = false;
         bool Crosses = false;
+        /// An enabled agent with a destination, not waiting for a path, that the change sends to re-plan
+        /// (for PrepareAhead).
+        bool Replans = false;
         NavPolyRef Poly = 0;
         glm::vec3 Position{0.0f};
     };
     std::vector<Snapped> _snapped;
     /// The surface version _snapped holds answers for (0: none).
     std::uint64_t _snappedVersion = 0;
+    NavPathsAhead _ahead;
+    /// PrepareAhead has noted paths that an Update has not yet taken or forgotten.
+    bool _aheadPrepared = false;
+    /// This Update reads _ahead (it holds results for the surface as it stands).
+    bool _aheadInUse = false;
 };
 
 }  // namespace platform

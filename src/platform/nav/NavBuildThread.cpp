@@ -69,11 +69,37 @@ void NavBuildThread::Wait() {
     _done.wait(lock, [this] { return _job == nullptr; });
 }
 
+void NavBuildThread::Run(std::function<void()> task) {
+    WaitTask();
+    {
+        std::lock_guard lock(_mutex);
+        _task = std::move(task);
+    }
+    Prepare();
+    _wake.notify_one();
+}
+
+void NavBuildThread::WaitTask() {
+    std::unique_lock lock(_mutex);
+    _done.wait(lock, [this] { return !_task && !_taskRunning; });
+}
+
 void NavBuildThread::Loop() {
     std::unique_lock lock(_mutex);
     for (;;) {
-        // A build handed over before quitting is still run, so Wait never waits for ever.
-        _wake.wait(lock, [this] { return _job != nullptr || _quit; });
+        // Work handed over before quitting is still run, so Wait and WaitTask never wait for ever.
+        _wake.wait(lock, [this] { return _job != nullptr || _task || _quit; });
+        if (_task) {
+            std::function<void()> task = std::move(_task);
+            _task = nullptr;
+            _taskRunning = true;
+            lock.unlock();
+            task();
+            lock.lock();
+            _taskRunning = false;
+            _done.notify_all();
+            continue;
+        }
         if (_job == nullptr) {
             return;
         }

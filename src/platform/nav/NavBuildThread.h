@@ -8,6 +8,7 @@
 // spans, with any number of job threads (one included).
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,12 @@ public:
     void Start(NavSurfaceBuild& build);
     /// Returns once the build in hand has run (at once when there is none).
     void Wait();
+    /// Hands over a piece of the navigation service's own work that may run beside the game (paths
+    /// worked out ahead of the frame that plans them), run on the build thread alone, before a build
+    /// handed over after it. A task handed over while another is in hand waits for that one first.
+    void Run(std::function<void()> task);
+    /// Returns once the task in hand has run (at once when there is none); a build is not waited for.
+    void WaitTask();
 
 private:
     struct Arena;
@@ -53,6 +60,9 @@ private:
     std::condition_variable _wake;
     std::condition_variable _done;
     NavSurfaceBuild* _job = nullptr;
+    std::function<void()> _task;
+    /// _task has been taken and is running.
+    bool _taskRunning = false;
     bool _quit = false;
     std::thread _thread;
 };

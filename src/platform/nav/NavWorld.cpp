@@ -17,6 +17,7 @@ NavWorld::NavWorld(World& world) : _agents(_surface) {
 }
 
 NavWorld::~NavWorld() {
+    WaitAhead();
     DropPending();
 }
 
@@ -31,6 +32,7 @@ void NavWorld::GatherGeometry(NavGeometry& out) const {
 }
 
 int NavWorld::RebuildNow() {
+    WaitAhead();
     DropPending();
     _rebuildRequested = false;
     _everBuilt = true;
@@ -70,12 +72,18 @@ void NavWorld::SwapIfDue(World& world) {
         _pendingStarted = true;
     }
     _builder.Wait();
+    WaitAhead();
     const auto t1 = Clock::now();
     const int tiles = _surface.Apply(*_pending);
     const auto t2 = Clock::now();
     // The agents the change took their polygons from are snapped to the new ones here, at the end of
     // the swap's frame, rather than at the start of the next one, which re-plans their paths.
     _agents.SnapToChangedSurface(&world.GetSystem<JobSystem>());
+    // The paths the change sends to re-plan are worked out while the game goes on to the next frame's
+    // navigation step, where they are planned (nothing moves an agent before it).
+    if (_planAhead && _agents.PrepareAhead()) {
+        _builder.Run([this] { _agents.WorkAhead(); });
+    }
     const auto t3 = Clock::now();
     _lastSwap.BuildMs = _pending->RunMs();
     _pending.reset();
@@ -101,12 +109,14 @@ void NavWorld::DropPending() {
 }
 
 void NavWorld::SetSurfaceSettings(const NavSurfaceSettings& settings) {
+    WaitAhead();
     DropPending();
     _surface.SetSettings(settings);
     _rebuildRequested = true;
 }
 
 void NavWorld::Advance(World& world) {
+    WaitAhead();
     if (!_everBuilt && !_grounds.empty()) {
         RebuildNow();
     } else if (_rebuildRequested) {

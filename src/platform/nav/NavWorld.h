@@ -61,7 +61,8 @@ public:
         double WaitMs = 0.0;
         /// Time spent linking the new tiles in.
         double ApplyMs = 0.0;
-        /// Time spent snapping the agents whose polygons the change took to the new surface.
+        /// Time spent snapping the agents whose polygons the change took to the new surface, and noting the
+        /// paths it sends to re-plan for the build thread to work out ahead.
         double SnapMs = 0.0;
         /// Time the build took on its own threads.
         double BuildMs = 0.0;
@@ -73,8 +74,16 @@ public:
     const SwapReport& LastSwap() const { return _lastSwap; }
     /// Threads a change's tiles are built on, away from the game thread; the surface is the same for
     /// any number. [Limit: 1..NavBuildThread::MaxTileThreads]
-    void SetBuildThreads(int threads) { _builder.SetTileThreads(threads); }
+    void SetBuildThreads(int threads) {
+        _builder.WaitTask();
+        _builder.SetTileThreads(threads);
+    }
     int BuildThreads() const { return _builder.TileThreads(); }
+    /// Whether the paths a swapped-in change sends to re-plan are worked out on the build thread between
+    /// the swap and the next navigation step (NavAgents::PrepareAhead), which then takes them where they
+    /// fit instead of planning them itself. The walk is the same either way. On by default.
+    void SetPlanAhead(bool on) { _planAhead = on; }
+    bool PlanAhead() const { return _planAhead; }
     /// Replaces agent and voxel sizes; the surface is rebuilt from scratch at the next step.
     void SetSurfaceSettings(const NavSurfaceSettings& settings);
     /// The walkable geometry of the active scene, in world space.
@@ -97,6 +106,8 @@ private:
     void SwapIfDue(World& world);
     /// Waits for a change on its way and forgets it.
     void DropPending();
+    /// Waits for the paths being worked out ahead: before the agents plan, and before the surface changes.
+    void WaitAhead() { _builder.WaitTask(); }
 
     NavSurface _surface;
     NavAgents _agents;
@@ -115,6 +126,7 @@ private:
     /// The frame at whose end _pending is swapped in.
     std::uint64_t _swapFrame = 0;
     SwapReport _lastSwap;
+    bool _planAhead = true;
     NavBuildThread _builder;
 };
 

@@ -35,7 +35,7 @@ public:
     /// A key that clicks the button as a touch at its centre would: only while the button is what a
     /// touch there would reach, and only while it is interactable. nullopt: no key.
     std::optional<Key> Hotkey() const { return _hotkey; }
-    void SetHotkey(std::optional<Key> key) { _hotkey = key; }
+    void SetHotkey(std::optional<Key> key);
 
     /// Pressed and not yet released, for the painter's pressed look.
     bool IsPressed() const { return _pressed; }
@@ -45,6 +45,7 @@ public:
     void RemapRefs(const RefRemap& remap) override { _onClick.Remap(remap); }
 
 protected:
+    void OnEnable() override;
     void OnDisable() override { _pressed = false; }
 
 private:

@@ -69,6 +69,12 @@ void UISystem::Advance(World& world) {
 void UISystem::DeliverHotkeys(const Input& input) {
     if (!input.AnyKeyDown())
         return;
+    // No enabled button has any of this frame's keys (a debug key, say): nothing to search the HUD for.
+    bool keyed = false;
+    for (std::size_t k = 0; k < _hotkeys.size() && !keyed; ++k)
+        keyed = _hotkeys.test(k) && input.GetKeyDown(static_cast<Key>(k));
+    if (!keyed)
+        return;
     // Which buttons are reached is settled before any of them clicks, since a click may change the HUD.
     std::vector<Ref<UIButton>> reached;
     CollectDrawList(_scratch);

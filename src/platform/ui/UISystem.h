@@ -3,6 +3,7 @@
 // and releases against the active widgets, topmost first (draw order: canvases by sort order, then the
 // hierarchy, later siblings on top), and delivers presses, releases, clicks and slider drags.
 // Tests and scripted input click through the same hit test a player uses.
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "platform/core/FrameSystem.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Input.h"
 #include "platform/ui/UIDrawItem.h"
 
 namespace platform {
@@ -49,6 +51,10 @@ public:
     void CollectDrawList(std::vector<UIDrawItem>& out);
     /// Canvases caught up with the screen, and a changed layout rebuilt.
     void UpdateLayout();
+    /// An enabled button may have this hotkey (UIButton notes its key as it is enabled or given one). The
+    /// keys are never forgotten: a frame whose keys are none of them has no button to click, and skips
+    /// the search for one.
+    void NoteHotkey(Key key) { _hotkeys.set(static_cast<std::size_t>(key)); }
     void MarkLayoutDirty() {
         if (!_rebuilding)
             _layoutDirty = true;
@@ -101,6 +107,8 @@ private:
     Ref<UIPointerTrigger> _pressedTrigger;
     Ref<UISlider> _draggedSlider;
     std::vector<UIDrawItem> _scratch;
+    /// Every key NoteHotkey was given.
+    std::bitset<static_cast<std::size_t>(Key::Count)> _hotkeys;
 };
 
 }  // namespace platform

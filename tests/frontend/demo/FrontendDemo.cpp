@@ -236,14 +236,14 @@ int main(int argc, char** argv) {
             "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d threads=%d draw_thread=%d frames=%d "
             "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
             "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_calls=%d "
-            "meshes=%d culled=%d triangles=%d particles=%d trail_segments=%d split_frames=%d\n",
+            "meshes=%d culled=%d triangles=%d shadows=%d particles=%d trail_segments=%d split_frames=%d\n",
             Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
             std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
             window->ScreenSize().x, window->ScreenSize().y, scene.Guests, threads, window->DrawsOnThread() ? 1 : 0, drawn,
             Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
             Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
             Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), cpuMs, mainCpuMs,
-            s.DrawCalls, s.MeshInstances, s.Culled, s.Triangles, s.Particles, s.TrailSegments, split);
+            s.DrawCalls, s.MeshInstances, s.Culled, s.Triangles, s.Shadows, s.Particles, s.TrailSegments, split);
     }
     return 0;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "../GameFixture.h"
 #include "platform/nav/NavWorld.h"
 
@@ -138,6 +141,67 @@ TEST_F(ParkFlow, APurchaseTurnsGuestsOnTheirWayOutTowardsTheNewAttraction) {
     EXPECT_TRUE(leaving->IsActive());
     EXPECT_TRUE(StepUntil([&] { return AttractionAt(1)->WaitList().size() == 1; }, 1200))
         << "it walks to the new attraction's entrance instead of the bus";
+}
+
+// The spawner reaches the guests heading for the exit through a list it keeps as their flags change, not
+// through the whole guest list: a purchase must still turn exactly those guests, in the guest list's
+// order, whatever order they set out in and whatever became of the others since.
+TEST_F(ParkFlow, APurchaseTurnsEveryGuestOnItsWayOutInTheOrderOfTheGuestList) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Guest*> g;
+    for (int i = 0; i < 9; ++i) {
+        g.push_back(Spawner()->CreateGuestToilet(1, 0, false));
+        ASSERT_NE(g.back(), nullptr);
+    }
+    // Out in a scrambled order, so the exit list's own order is not the guest list's.
+    for (int i : {6, 3, 0, 8, 5, 1, 7, 4, 2}) {
+        g[static_cast<std::size_t>(i)]->SetCurrentIndex(1);  // attraction 1 is not open: to the exit
+        g[static_cast<std::size_t>(i)]->Activate();
+        ASSERT_TRUE(g[static_cast<std::size_t>(i)]->IsGoToExit());
+    }
+    g[1]->SetCurrentIndex(0);
+    g[1]->Activate();  // sent on to an open attraction: off the way out
+    ASSERT_FALSE(g[1]->IsGoToExit());
+    g[5]->LeavePark();  // back onto the bus
+    ASSERT_FALSE(g[5]->IsGoToExit());
+    g[7]->Deactivate();  // hidden and stopped, its flag still set: the purchase sets it walking again
+    ASSERT_TRUE(g[7]->IsGoToExit());
+    Spawner()->RemoveBuyer(g[8]);  // no longer one of the park's guests
+    const platform::Ref<Guest> gone(g[4]);
+    world.DestroyImmediate(g[4]->Object());
+    ASSERT_TRUE(gone.IsEmpty());
+
+    // Activate turns a guest first and calls the merge check last, so each call finds one more turned.
+    const std::vector<int> heading = {0, 2, 3, 6, 7};
+    std::vector<int> order;
+    Hooks().TryCanMerge.Set([&] {
+        for (int i : heading)
+            if (!g[static_cast<std::size_t>(i)]->IsGoToExit() &&
+                std::find(order.begin(), order.end(), i) == order.end())
+                order.push_back(i);
+    });
+    Park()->BuyAttraction();
+    Hooks().TryCanMerge.Clear();
+    EXPECT_EQ(order, heading) << "turned in the order of the guest list";
+    for (int i : heading) {
+        EXPECT_FALSE(g[static_cast<std::size_t>(i)]->IsGoToExit()) << "guest " << i;
+        EXPECT_TRUE(g[static_cast<std::size_t>(i)]->IsActive()) << "guest " << i;
+        EXPECT_EQ(g[static_cast<std::size_t>(i)]->CurrentIndex(), 1) << "guest " << i;
+    }
+    EXPECT_FALSE(g[5]->IsActive()) << "on the bus, not turned";
+    EXPECT_TRUE(g[8]->IsGoToExit()) << "out of the guest list, so not turned";
+
+    // The list follows the flags on: heading out again after the purchase, the guests are turned by the
+    // next one (attraction 2 is not open yet).
+    for (int i : {3, 0}) {
+        g[static_cast<std::size_t>(i)]->SetCurrentIndex(2);
+        g[static_cast<std::size_t>(i)]->Activate();
+        ASSERT_TRUE(g[static_cast<std::size_t>(i)]->IsGoToExit());
+    }
+    Park()->BuyAttraction();
+    EXPECT_FALSE(g[0]->IsGoToExit());
+    EXPECT_FALSE(g[3]->IsGoToExit());
 }
 
 TEST_F(ParkFlow, TheParkDrivesItsBus) {

@@ -275,25 +275,34 @@ TEST_F(NavAgentsAroundBox, PathsPlannedInOneFrameKeepTheirOwnCorridorsWhenTheCac
 }
 
 // Agents snapped to a changed surface ahead of the next Update (their polygons, and which paths cross the
-// change) walk on exactly as agents that catch up in that Update: with calls between the two that change
-// agents (before or after one of them catches up), and when the surface changed once more.
+// change), and those whose re-plans were worked out ahead as well (PrepareAhead, WorkAhead), walk on
+// exactly as agents that catch up in that Update: with calls between the two that change agents (before
+// or after one of them catches up), when the surface changed once more, and when the search budget puts
+// most plans off to later frames (their agents have moved by then, so what was worked out no longer fits).
 TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
-    enum class Calls { None, AddAndWarp, KeepCorners };
+    enum class Calls { None, AddAndWarp, KeepCorners, NudgeEveryone };
+    enum class Ahead { None, Snap, SnapAndPlan };
     struct Case {
         const char* name;
         Calls callsBetween;
         bool secondChange;
+        int searchesPerFrame = NavAgentsSettings{}.MaxPathSearchesPerFrame;
     };
     for (const Case c :
          {Case{"snap then update", Calls::None, false}, Case{"calls between", Calls::AddAndWarp, false},
           Case{"calls that leave the corners", Calls::KeepCorners, false},
-          Case{"surface changed again", Calls::None, true}}) {
-        auto run = [&](bool snapAhead) {
+          Case{"surface changed again", Calls::None, true},
+          Case{"every agent nudged", Calls::NudgeEveryone, false},
+          Case{"one search a frame", Calls::None, false, 1}}) {
+        int pathsAhead = 0;
+        auto run = [&](Ahead ahead) {
             NavGeometry geometry = navtest::Ground(48.0f);
             geometry.AddBox(navtest::Standing({0, 1.5f, 0}), {3, 1.5f, 2});
             NavSurface surface;
             surface.Build(geometry);
-            NavAgents agents(surface);
+            NavAgentsSettings settings;
+            settings.MaxPathSearchesPerFrame = c.searchesPerFrame;
+            NavAgents agents(surface, settings);
             std::vector<NavAgentId> ids;
             for (int i = 0; i < 300; ++i) {
                 const float a = static_cast<float>(i) * 0.61f;
@@ -303,8 +312,12 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
             for (int frame = 0; frame < 90; ++frame) agents.Update(kFrame);
             geometry.AddBox(navtest::Standing({-8, 1.5f, 6}, 20.0f), {5, 1.5f, 1.5f});
             EXPECT_GT(surface.Rebuild(geometry), 0);
-            if (snapAhead)
+            if (ahead != Ahead::None)
                 agents.SnapToChangedSurface();
+            if (ahead == Ahead::SnapAndPlan) {
+                EXPECT_TRUE(agents.PrepareAhead()) << c.name;
+                agents.WorkAhead();
+            }
             if (c.callsBetween == Calls::KeepCorners) {
                 // None of these catches up with the surface but the last, by which time agent 5 has no
                 // destination and agent 11 another stopping distance.
@@ -320,6 +333,9 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
                 ids[3] = agents.Add({1, 0, 12}, 2.0f, 0.2f);
                 agents.Warp(ids[9], {-12, 0, -12});
             }
+            if (c.callsBetween == Calls::NudgeEveryone) {
+                for (const NavAgentId id : ids) agents.Warp(id, agents.Position(id) + glm::vec3(0.01f, 0, 0));
+            }
             if (c.secondChange) {
                 geometry.AddCylinder(navtest::Standing({10, 1, -6}), 3.0f, 1.0f);
                 EXPECT_GT(surface.Rebuild(geometry), 0);
@@ -327,17 +343,27 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
             std::vector<glm::vec3> trace;
             for (int frame = 0; frame < 60; ++frame) {
                 agents.Update(kFrame);
+                if (frame == 0 && ahead == Ahead::SnapAndPlan)
+                    pathsAhead = agents.LastFrameStats().PathsAhead;
                 for (const NavAgentId id : ids) trace.push_back(agents.Position(id));
             }
             for (const NavAgentId id : ids)
                 for (const glm::vec3& corner : agents.PathCorners(id)) trace.push_back(corner);
             return trace;
         };
-        const std::vector<glm::vec3> caughtUp = run(false);
-        const std::vector<glm::vec3> snapped = run(true);
-        ASSERT_EQ(snapped.size(), caughtUp.size()) << c.name;
-        for (std::size_t i = 0; i < caughtUp.size(); ++i)
-            ASSERT_EQ(snapped[i], caughtUp[i]) << c.name << ", sample " << i;
+        const std::vector<glm::vec3> caughtUp = run(Ahead::None);
+        for (const Ahead ahead : {Ahead::Snap, Ahead::SnapAndPlan}) {
+            const std::vector<glm::vec3> early = run(ahead);
+            const char* how = ahead == Ahead::Snap ? "snapped ahead" : "planned ahead";
+            ASSERT_EQ(early.size(), caughtUp.size()) << c.name << ", " << how;
+            for (std::size_t i = 0; i < caughtUp.size(); ++i)
+                ASSERT_EQ(early[i], caughtUp[i]) << c.name << ", " << how << ", sample " << i;
+        }
+        // The surface changed again under what was worked out, or every agent moved: none of it fits.
+        if (c.secondChange || c.callsBetween == Calls::NudgeEveryone)
+            EXPECT_EQ(pathsAhead, 0) << c.name;
+        else
+            EXPECT_GT(pathsAhead, 0) << c.name << ": the re-plans were taken from what was worked out ahead";
     }
 }
 

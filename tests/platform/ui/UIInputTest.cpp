@@ -392,3 +392,43 @@ TEST(UIInput, AHotkeyClicksItsButtonOnlyWhereATouchAtItsCentreWouldReachIt) {
     s.Frame();
     EXPECT_EQ(hidden, 1);
 }
+
+// A frame's keys are matched against the hotkeys buttons were given only when one of them can be a
+// button's: a button must click on its key however it came by the key.
+TEST(UIInput, AButtonClicksOnItsHotkeyHoweverItCameByIt) {
+    enum class How { WhileShown, WhileHidden, CopyOfAHiddenOne };
+    struct Case {
+        const char* name;
+        How how;
+    };
+    for (const Case c : {Case{"given the key while shown", How::WhileShown},
+                         Case{"given the key while hidden, then shown", How::WhileHidden},
+                         Case{"a copy of a hidden keyed button, shown", How::CopyOfAHiddenOne}}) {
+        platform::uitest::UIScene s;
+        int clicks = 0;
+        UIButton& original = s.Button("Keyed", platform::uitest::At({0, 0}, {200, 100}));
+        UIButton* button = &original;
+        if (c.how == How::WhileShown) {
+            original.SetHotkey(Key::Num5);
+        } else {
+            original.Object().SetActive(false);
+            original.SetHotkey(Key::Num5);
+        }
+        s.Frame();
+        if (c.how == How::CopyOfAHiddenOne) {
+            SceneObject& copy = s.world.Instantiate(original.Object(), original.Object().Parent());
+            button = copy.GetComponent<UIButton>();
+            ASSERT_NE(button, nullptr) << c.name;
+            copy.SetActive(true);
+        } else if (c.how == How::WhileHidden) {
+            original.Object().SetActive(true);
+        }
+        button->AddOnClick([&] { ++clicks; });
+        s.world.GetInput().PressKey(Key::Num6);
+        s.Frame();
+        EXPECT_EQ(clicks, 0) << c.name << ": not its key";
+        s.world.GetInput().PressKey(Key::Num5);
+        s.Frame();
+        EXPECT_EQ(clicks, 1) << c.name;
+    }
+}
