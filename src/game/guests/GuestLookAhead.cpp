@@ -579,8 +579,19 @@ void GuestLookAhead::Advance(platform::World& world) {
         for (std::size_t i = begin; i < end; ++i) {
             if (i + BlockerLookAhead < end)
                 PrefetchBodyEntry(_rows[i + BlockerLookAhead]);
-            if (i + BlockerLookAhead / 2 < end)
-                PrefetchBlockerRow(_rows[i + BlockerLookAhead / 2]);
+            if (i + BlockerLookAhead / 2 < end) {
+                const Row& ahead = _rows[i + BlockerLookAhead / 2];
+                PrefetchBlockerRow(ahead);
+                // The body met last is tested first, by itself.
+                if (Wanted(ahead) && ahead.lastBlocker.IsValid())
+                    _colliders->PrefetchCollider(ahead.lastBlocker);
+                // What Guest::TickKeepsAll reads of the guest, then (once that is in) its transform and
+                // animator.
+                if (Wanted(ahead))
+                    PrefetchTick(*_guests[i + BlockerLookAhead / 2]);
+            }
+            if (i + BlockerLookAhead / 4 < end && Wanted(_rows[i + BlockerLookAhead / 4]))
+                PrefetchTickParts(*_guests[i + BlockerLookAhead / 4]);
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
             SteadyNote& note = _steady[i];
