@@ -590,10 +590,10 @@ void GuestLookAhead::Advance(platform::World& world) {
                     _colliders->PrefetchCollider(ahead.lastBlocker);
                 // What Guest::TickKeepsAll reads of the guest, then (once that is in) its transform and
                 // animator.
-                if (Wanted(ahead))
+                if (findSteady && Wanted(ahead))
                     PrefetchTick(*_guests[i + BlockerLookAhead / 2]);
             }
-            if (i + BlockerLookAhead / 4 < end && Wanted(_rows[i + BlockerLookAhead / 4]))
+            if (findSteady && i + BlockerLookAhead / 4 < end && Wanted(_rows[i + BlockerLookAhead / 4]))
                 PrefetchTickParts(*_guests[i + BlockerLookAhead / 4]);
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
