@@ -32,9 +32,9 @@ float StackOpacity(std::span<const GroundBlob> blobs, glm::vec2 p);
 
 /// One blob for a stack of overlapping blobs: the opacity each lays over the ground, weighed together,
 /// has the same middle and the same spread (second moments) as the merged blob's, and as much of it in
-/// all as the merged blob lays, unless that would make it darker than the stack is at its darkest
-/// (where overlapping blobs are blended, they lay less than their sum). One blob gives itself back.
-/// [Limit: not empty]
+/// all as the merged blob lays, unless that would make it darker than the stack is at its middle or at
+/// the middle of its heaviest blob (where overlapping blobs are blended, they lay less than their sum).
+/// One blob gives itself back. [Limit: not empty]
 GroundBlob MergeBlobs(std::span<const GroundBlob> blobs);
 
 /// Fast lays one merged blob for a figure whose merged blob reaches at most this far from its middle on
