@@ -10,8 +10,8 @@
 # Columns: guests, median fps (1000 / median frame time), median frame and render time, 95th
 # percentile frame time, draw calls, triangles, median start-up (window opened to first frame shown),
 # median of the measured frames a second GL context helped draw (a software renderer's crowd; see
-# src/frontend/UpperHalfDrawer.h) and of the main thread's CPU time a frame, and the blob shadows of the
-# last frame.
+# src/frontend/UpperHalfDrawer.h), of the main thread's and the draw thread's CPU time a frame, and the
+# blob shadows of the last frame.
 set -euo pipefail
 build="${1:-build/default}"
 runs="${2:-5}"
@@ -33,7 +33,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)
 printf "load average: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 first=1
 for g in "${guests[@]}"; do
-  fps=() frame=() render=() p95=() startup=() split=() maincpu=() line=""
+  fps=() frame=() render=() p95=() startup=() split=() maincpu=() drawcpu=() line=""
   for _ in $(seq 1 "$runs"); do
     line=$("${display[@]}" "$demo" --guests "$g" --frames "$frames" --no-vsync --no-pacing --report "$@" | tail -n 1)
     fps+=("$(field fps "$line")")
@@ -43,19 +43,20 @@ for g in "${guests[@]}"; do
     startup+=("$(field startup_ms "$line")")
     split+=("$(field split_frames "$line")")
     maincpu+=("$(field main_cpu_ms "$line")")
+    drawcpu+=("$(field draw_cpu_ms "$line")")
   done
   if (( first )); then
     printf "renderer: %s\n" "$(sed -n 's/.*renderer="\([^"]*\)".*/\1/p' <<<"$line")"
     printf "quality=%s samples=%s screen=%s runs=%s frames=%s\n" "$(field quality "$line")" \
       "$(field samples "$line")" "$(field screen "$line")" "$runs" "$frames"
-    printf "%7s %8s %9s %10s %8s %10s %10s %11s %12s %12s %8s\n" guests fps frame_ms render_ms p95_ms draw_calls \
-      triangles startup_ms split_frames main_cpu_ms shadows
+    printf "%7s %8s %9s %10s %8s %10s %10s %11s %12s %12s %12s %8s\n" guests fps frame_ms render_ms p95_ms \
+      draw_calls triangles startup_ms split_frames main_cpu_ms draw_cpu_ms shadows
     first=0
   fi
-  printf "%7s %8s %9s %10s %8s %10s %10s %11s %12s %12s %8s\n" "$g" \
+  printf "%7s %8s %9s %10s %8s %10s %10s %11s %12s %12s %12s %8s\n" "$g" \
     "$(printf '%s\n' "${fps[@]}" | median)" "$(printf '%s\n' "${frame[@]}" | median)" \
     "$(printf '%s\n' "${render[@]}" | median)" "$(printf '%s\n' "${p95[@]}" | median)" \
     "$(field draw_calls "$line")" "$(field triangles "$line")" "$(printf '%s\n' "${startup[@]}" | median)" \
     "$(printf '%s\n' "${split[@]}" | median)" "$(printf '%s\n' "${maincpu[@]}" | median)" \
-    "$(field shadows "$line")"
+    "$(printf '%s\n' "${drawcpu[@]}" | median)" "$(field shadows "$line")"
 done

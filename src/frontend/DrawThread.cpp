@@ -1,5 +1,8 @@
 #include "frontend/DrawThread.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <SDL.h>
 
 namespace frontend {
@@ -38,6 +41,14 @@ bool DrawThread::Ready(std::string* error) {
     if (!_current)
         *error = _error;
     return _current;
+}
+
+double DrawThread::CpuMilliseconds() {
+    clockid_t clock{};
+    timespec t{};
+    if (pthread_getcpuclockid(_thread.native_handle(), &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0.0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 void DrawThread::Run() {

@@ -36,6 +36,9 @@ public:
     void Post(std::function<void()> job);
     /// Waits for the job in hand to end. What it wrote is then safe to read on the caller's thread.
     void Wait();
+    /// CPU time the thread has used so far (GL calls issued, a software renderer's transform, set-up and
+    /// binning of their triangles); 0 where the platform cannot tell. [Units: ms]
+    double CpuMilliseconds();
 
 private:
     void Run();

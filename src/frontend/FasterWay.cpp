@@ -7,11 +7,16 @@ namespace frontend {
 FasterWay::FasterWay(bool firstChoice, Settings settings) : _settings(settings), _preferred(firstChoice) {
     _settings.Trial = std::clamp(_settings.Trial, 1, kMaxTrial);
     _settings.Period = std::max(_settings.Period, _settings.Trial);
-    // The first trial comes as soon as the first choice has a trial's worth of frames.
+    // The first trial comes as soon as the first choice has a trial's worth of frames after its warm-up.
     _frames = _settings.Period - _settings.Trial;
+    _warmUp = std::max(_settings.WarmUp, 0);
 }
 
 void FasterWay::Report(bool way, double ms) {
+    if (_warmUp > 0) {
+        --_warmUp;
+        return;
+    }
     Add(_ways[way ? 1 : 0], ms);
     if (way != Next())
         return;

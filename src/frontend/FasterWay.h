@@ -17,6 +17,10 @@ public:
         int Trial = 12;
         /// How much faster the other way must be to take over. [Units: fraction of the time]
         double Margin = 0.05;
+        /// The first frames reported, whose times are left out: a renderer's first frames build shader
+        /// variants and buffers and are slower than any after, which made the first way lose its first
+        /// trial. [Limit: >= 0]
+        int WarmUp = 12;
     };
 
     explicit FasterWay(bool firstChoice, Settings settings);
@@ -46,6 +50,7 @@ private:
     bool _preferred;
     bool _trying = false;
     int _frames = 0;  // since the last trial, or into the current one
+    int _warmUp = 0;  // frames still to leave out
     Times _ways[2];   // by way
 };
 

@@ -611,6 +611,10 @@ void Window::OnGlThread(const std::function<void()>& job) {
     }
 }
 
+double Window::DrawThreadCpuMilliseconds() const {
+    return _drawThread ? _drawThread->CpuMilliseconds() : 0.0;
+}
+
 bool Window::ShowsOnThread() const {
     return _gpu && _gpu->Presenter;
 }

@@ -108,6 +108,8 @@ public:
     /// True when the window's GL calls are issued on a thread of its own (WindowOptions::FastDrawsOnThread
     /// on a software renderer at Fast quality).
     bool DrawsOnThread() const { return _drawThread != nullptr; }
+    /// CPU time the draw thread has used so far; 0 without one. [Units: ms]
+    double DrawThreadCpuMilliseconds() const;
     /// True when finished frames are shown from a context and thread of their own
     /// (WindowOptions::FastShowsOnThread, with a draw thread).
     bool ShowsOnThread() const;

@@ -68,6 +68,34 @@ TEST(FasterWay, AWayThatGrowsSlowerIsLeftAtTheNextTrial) {
     EXPECT_GE(Count(ways, false, 620), 340);
 }
 
+TEST(FasterWay, TheFirstFramesSlowWarmingUpDoNotDecideTheFirstTrial) {
+    // Either way's first frames are slower (shader variants built, buffers grown); the first choice is
+    // the faster way afterwards. The warm-up's frames left out, the first trial keeps it; timed, they
+    // would have handed the frames to the slower way until the next trial.
+    const struct {
+        int WarmUpFrames;  // slow frames at the start
+        int LeftOut;       // Settings::WarmUp
+        bool Preferred;    // after the first trial
+    } cases[] = {
+        {12, 12, true},
+        {6, 12, true},
+        {12, 0, false},
+    };
+    for (const auto& c : cases) {
+        FasterWay::Settings settings = kSettings;
+        settings.WarmUp = c.LeftOut;
+        FasterWay chooser(true, settings);
+        const std::vector<bool> ways = Play(chooser, c.LeftOut + 2 * settings.Trial, [&c](int f, bool way) {
+            return (way ? 10.0 : 11.0) * (f < c.WarmUpFrames ? 4.0 : 1.0);
+        });
+        EXPECT_EQ(chooser.Preferred(), c.Preferred)
+            << c.WarmUpFrames << " slow frames, " << c.LeftOut << " left out";
+        // The trial came a trial's worth of timed frames after the warm-up.
+        EXPECT_EQ(Count(ways, false), settings.Trial);
+        EXPECT_EQ(Count(ways, false, c.LeftOut + settings.Trial), settings.Trial);
+    }
+}
+
 TEST(FasterWay, TimesReportedAFrameLateCountForTheWayTheFrameWent) {
     // A frame drawn on another thread reports its time while the next has been chosen already. With a
     // trial of a single frame, the frame before the trial reports during it: filed under the way it
@@ -80,7 +108,8 @@ TEST(FasterWay, TimesReportedAFrameLateCountForTheWayTheFrameWent) {
             chooser.Report(inFlight, inFlight == secondFaster ? 10.0 : 14.0);
             inFlight = way;
         }
-        EXPECT_EQ(chooser.Preferred(), secondFaster) << (secondFaster ? "second way faster" : "first way faster");
+        EXPECT_EQ(chooser.Preferred(), secondFaster)
+            << (secondFaster ? "second way faster" : "first way faster");
     }
 }
 

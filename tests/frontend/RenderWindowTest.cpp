@@ -418,6 +418,12 @@ TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
                 GTEST_SKIP() << "only a software renderer draws on a thread of its own";
             EXPECT_FALSE(thread == 0 && window->DrawsOnThread());
             stats[thread] = DrawDemo(*window, kSplitCrowd, 30);
+            // Thirty frames of a crowd cost a draw thread some CPU time; without one there is none to tell.
+            if (thread == 1) {
+                EXPECT_GT(window->DrawThreadCpuMilliseconds(), 1.0);
+            } else {
+                EXPECT_EQ(window->DrawThreadCpuMilliseconds(), 0.0);
+            }
             pictures[thread] = Shoot(*window, "thread_" + std::to_string(thread));
         }
         const Picture &here = pictures[0], &there = pictures[1];

@@ -151,8 +151,10 @@ inline std::shared_ptr<const platform::AnimatorGraph> FlyGraph(float length) {
     return BuildGraph(c);
 }
 
-/// The guest figure's graph: "Idle" and "Walk", each entered by the trigger of its name from any state.
-inline std::shared_ptr<const platform::AnimatorGraph> GuestGraph() {
+/// The guest figure's graph: "Idle" and "Walk", each entered by the trigger of its name from any state;
+/// with `reenter`, also from its own state (consuming the trigger the guest sets on every frame of a
+/// spell), else the trigger stays set while the figure is in that state, as in the shipped figure.
+inline std::shared_ptr<const platform::AnimatorGraph> GuestGraph(bool reenter = true) {
     platform::AnimatorController c;
     c.states.push_back({"Idle", "", 1.0f, "", {}});
     c.states.push_back({"Walk", "", 1.0f, "", {}});
@@ -160,7 +162,7 @@ inline std::shared_ptr<const platform::AnimatorGraph> GuestGraph() {
         platform::AnimatorTransition t;
         t.to = name;
         t.trigger = name;
-        t.canTransitionToSelf = true;  // consume the trigger the guest sets on every frame of a spell
+        t.canTransitionToSelf = reenter;
         c.anyState.push_back(t);
     }
     c.triggers = {"Idle", "Walk"};

@@ -63,6 +63,7 @@ void SetShown(platform::SceneObject* object, bool shown) {
 }  // namespace
 
 void Guest::RemapRefs(const platform::RefRemap& r) {
+    Edited();
     r.Remap(_view);
     r.Remap(_collider);
     r.Remap(_guestAnimator);
@@ -98,6 +99,7 @@ void Guest::TakeOwnParts() {
 }
 
 void Guest::OnCreate() {
+    Edited();
     _agent = platform::Ref<platform::NavAgent>(GetComponent<platform::NavAgent>());
     _ragdollGuest = platform::Ref<RagdollGuest>(GetComponent<RagdollGuest>());
     _isFree = false;
@@ -136,6 +138,7 @@ void Guest::OnDestroy() {
 
 // --- walking ---
 void Guest::Activate() {
+    Edited();
     _isActive = true;
     if (Level* level = Level::Instance; level && Object().Parent() != &level->Object())
         Object().SetParent(&level->Object(), true);
@@ -184,6 +187,7 @@ void Guest::SetGoToExit(bool value) {
 }
 
 void Guest::Deactivate() {
+    Edited();
     _isActive = false;
     if (platform::NavAgent* agent = _agent.Get())
         agent->SetEnabled(false);
@@ -197,6 +201,16 @@ void Guest::Deactivate() {
 void Guest::OnFrame() {
     if (!_isActive)
         return;
+    // A held guest that stands as it stood: the look-ahead's pass found that its tick would change
+    // nothing but the time it is held by guests bound elsewhere, and nothing of it has changed since.
+    if (_lookAhead) {
+        if (const GuestLookAhead::Steady steady = _lookAhead->SteadyTick(*this);
+            steady != GuestLookAhead::Steady::No) {
+            if (steady == GuestLookAhead::Steady::HeldByElsewhere)
+                _queue.heldByElsewhereFor += GetWorld().GetTime().DeltaTime();
+            return;
+        }
+    }
 
     if (_isCanOff && !IsVisible()) {
         LeavePark();
@@ -345,6 +359,39 @@ std::optional<bool> Guest::TryQueue() {
     return !walking;
 }
 
+bool Guest::TickKeepsAll(const GuestLookAhead::Answer& answer, double now) const {
+    // OnFrame and TryQueue, step by step, for a held guest: each change either would make is ruled out.
+    // Leaving (a walk on to the final exit out of view, or the exit itself) is not standing still.
+    if (!_isActive || _isCanOff || _isGoToExit || !answer.held)
+        return false;
+    // The queue state as answered, so the tick's Keeps write nothing.
+    if (!answer.heldByElsewhere && _queue.heldByElsewhereFor != 0.0f)
+        return false;
+    if (!(_queue.blocker == answer.blocker) || !(_queue.passing == answer.passing) ||
+        !(_queue.nextPassing == answer.nextPassing) || !(_queue.lastBlocker == answer.lastBlocker) ||
+        !(_queue.lastHitRay == answer.lastHitRay))
+        return false;
+    if (!_queue.body.IsValid() && _own.collider)
+        return false;
+    // Held already (no new spell), its sad emoji not due.
+    if (!_isWait || (_sadEmojiPending && !(now < _sadEmojiDue)))
+        return false;
+    // Turned to the corner it faces, from where it stands, with the turn it was given.
+    if (!answer.hasCorner || !_hasFaced || !(answer.position == _facedFrom) || !(answer.corner == _facedTarget) ||
+        !(GetTransform().LocalRotation() == _facedLocalRotation))
+        return false;
+    // Stopped and idle already.
+    if (_own.agent && _agentSpeedSet != 0.0f)
+        return false;
+    if (_own.animator && !_own.animator->KeepsTriggers(_own.idleTrigger, _own.walkTrigger))
+        return false;
+    // Near the spot it stays at, and not arriving at its entrance now.
+    const glm::vec3 moved = answer.position - _stillAt;
+    if (glm::dot(moved, moved) > GuestWatch::StillDistance * GuestWatch::StillDistance)
+        return false;
+    return !(_isGoToAttraction && answer.atDestination);
+}
+
 bool Guest::HeadsElsewhereThan(const Guest& other) const {
     return _currentIndex != other._currentIndex || _isGoToExit != other._isGoToExit ||
            _isCanOff != other._isCanOff;
@@ -418,6 +465,7 @@ double Guest::StillSeconds() const {
 
 // --- riding ---
 void Guest::WaitForExitFromAttraction(game::Cell* cell) {
+    Edited();
     GetWorld().GetSystem<GuestWatch>().NoteSeated(_currentIndex);
     _isFirstInQueue = false;
     _cell = platform::Ref<game::Cell>(cell);
@@ -427,6 +475,7 @@ void Guest::WaitForExitFromAttraction(game::Cell* cell) {
 }
 
 platform::Routine Guest::IExitFromAttraction() {
+    Edited();
     // The ride ends the holding spell the guest may have been in at the head of the line.
     StopSadEmoji();
     _isWait = false;
@@ -442,6 +491,7 @@ platform::Routine Guest::IExitFromAttraction() {
 
     co_await platform::WaitForSeconds(rideTime);
 
+    Edited();
     _waitExit = {};
     if (game::Cell* cell = _cell.Get())
         cell->RemoveGuest();
@@ -450,6 +500,7 @@ platform::Routine Guest::IExitFromAttraction() {
     // Out at the exit only where there is room: let out on top of the guest before it (still standing
     // there, held by the line on), the two would walk as one for good.
     while (!HasRoomAt(GetTransform().Position())) co_await platform::NextFrame();
+    Edited();
     Activate();
     StartRoutine(IPlayHappyEmoji());
 }
@@ -478,6 +529,7 @@ void Guest::RemoveCell() {
 }
 
 void Guest::StopWaitAttractionExit() {
+    Edited();
     if (!_cell)
         return;  // not riding: there is no ride to cut short
     // The routine has done its first step (hidden at the exit point); it must not pay a second time.
@@ -492,6 +544,7 @@ void Guest::StopWaitAttractionExit() {
 
 // --- leaving ---
 void Guest::LeavePark() {
+    Edited();
     AmusementPark* park = AmusementPark::Instance;
     if (!park || park->CurrentAttractionIndex() != _currentIndex || _isCanOff) {
         _isCanOff = false;
@@ -522,6 +575,7 @@ bool Guest::IsVisible() const {
 
 // --- merging ---
 void Guest::StartMerge(platform::SceneObject* parent, int /*index*/) {
+    Edited();
     if (Attraction* attraction = _currentAttraction.Get())
         attraction->RemoveWaitGuest(this);
     platform::NavAgent* agent = _agent.Get();
@@ -545,6 +599,7 @@ void Guest::StartMerge(platform::SceneObject* parent, int /*index*/) {
 }
 
 void Guest::EndMerge(bool isDestroy, platform::SceneObject* parent) {
+    Edited();
     GuestSpawner* spawner = GuestSpawner::Instance;
     if (isDestroy) {
         RagdollGuest* ragdoll = _ragdollGuest.Get();
@@ -562,6 +617,7 @@ void Guest::EndMerge(bool isDestroy, platform::SceneObject* parent) {
 }
 
 platform::Routine Guest::IEndMerge(platform::SceneObject* parent) {
+    Edited();
     if (parent)
         parent->GetTransform().SetLocalPosition(glm::vec3(0.0f));
     // The pending level and the real one change together, so no save in between counts it twice.
@@ -570,6 +626,7 @@ platform::Routine Guest::IEndMerge(platform::SceneObject* parent) {
 
     co_await platform::WaitForSeconds(MergeShrinkDelay);
 
+    Edited();
     RagdollGuest* ragdoll = _ragdollGuest.Get();
     platform::SceneObject* bone = ragdoll ? ragdoll->MainBone() : nullptr;
     if (!bone) {
@@ -581,6 +638,7 @@ platform::Routine Guest::IEndMerge(platform::SceneObject* parent) {
         .GetSystem<platform::TweenSystem>()
         .ScaleTo(bone->GetTransform(), glm::vec3(0.0f), MergeShrinkTime)
         .OnComplete([this] {
+            Edited();
             RagdollGuest* figure = _ragdollGuest.Get();
             platform::SceneObject* mainBone = figure ? figure->MainBone() : nullptr;
             if (mainBone)
@@ -604,6 +662,7 @@ platform::Routine Guest::IEndMerge(platform::SceneObject* parent) {
 }
 
 void Guest::ActivateAfterMerge() {
+    Edited();
     _isFirstInQueue = false;
     if (platform::Collider* collider = _collider.Get())
         collider->SetEnabled(true);
@@ -633,6 +692,7 @@ int Guest::LevelAfterMerge() const {
 
 // --- looks ---
 void Guest::UpdateBuyerByLevel(int level, bool merge) {
+    Edited();
     // Below 1 only a damaged save can give; it would index before the level table.
     const int wanted = std::max(level, 1);
     if (const GameData* data = GameData::Instance) {
@@ -711,12 +771,14 @@ void Guest::ChangeHatColor() {
 }
 
 void Guest::PlaySadEmoji() {
+    Edited();
     StopSadEmoji();
     _sadEmojiPending = true;
     _sadEmojiDue = GetWorld().GetTime().GameTime() + _delayBetweenPlaySadEmoji;
 }
 
 void Guest::StopSadEmoji() {
+    Edited();
     if (platform::ParticleEffect* effect = _currentSadParticle.Get())
         effect->Stop();
     _sadEmojiPending = false;

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/guests/GuestLookAhead.h"
 #include "game/merge/MergeOutcome.h"
 #include "platform/core/Component.h"
 #include "platform/physics/ColliderId.h"
@@ -84,16 +85,25 @@ public:
     bool IsGoToExit() const { return _isGoToExit; }
     /// The frame tick runs the guest's logic only while set.
     bool IsActive() const { return _isActive; }
-    void SetIsActive(bool value) { _isActive = value; }
+    void SetIsActive(bool value) {
+        Edited();
+        _isActive = value;
+    }
     /// Set by the attraction on the first waiting guest while no seat is free; holds the guest.
     bool IsFirstInQueue() const { return _isFirstInQueue; }
-    void SetIsFirstInQueue(bool value) { _isFirstInQueue = value; }
+    void SetIsFirstInQueue(bool value) {
+        Edited();
+        _isFirstInQueue = value;
+    }
     /// The worn hat.
     int HatIndex() const { return _hatIndex; }
     void SetHatIndex(int index) { _hatIndex = index; }
     /// Index of the attraction the guest heads for or rides.
     int CurrentIndex() const { return _currentIndex; }
-    void SetCurrentIndex(int index) { _currentIndex = index; }
+    void SetCurrentIndex(int index) {
+        Edited();
+        _currentIndex = index;
+    }
     /// The seat the guest rides in, or nullptr.
     game::Cell* CurrentCell() const { return _cell.Get(); }
     /// How long the active guest has stayed within GuestWatch::StillDistance of one spot; 0 while
@@ -177,6 +187,16 @@ private:
     /// frame's answer of the look-ahead (see GuestLookAhead) and carries it out. Whether the guest now
     /// stands at its agent's destination (false while the agent is off), where it knows.
     std::optional<bool> TryQueue();
+    /// Whether this frame's tick, given the look-ahead's `answer` at game time `now`, would change nothing
+    /// but the time guests bound elsewhere have held it: a held guest that stands as it stood (faced,
+    /// stopped, idle, its sad emoji not yet due, its queue state as answered). Pure, so the look-ahead asks
+    /// it on its workers; the tick then skips the rest while nothing of the guest has changed since
+    /// (GuestLookAhead::SteadyTick).
+    bool TickKeepsAll(const GuestLookAhead::Answer& answer, double now) const;
+    /// Counts a change of the state a tick reads, made from outside the tick: every call that changes it
+    /// makes one, so a decision of the look-ahead's pass still holds at the tick while the count reads the
+    /// same.
+    void Edited() { ++_edits; }
     /// Bound for another attraction than `other` (or for the exit while it is not).
     bool HeadsElsewhereThan(const Guest& other) const;
     /// Sets the agent's speed, reaching the agent only to change it. [Units: m/s]
@@ -215,6 +235,12 @@ private:
     bool _isActive = false;
     bool _isFirstInQueue = false;
     bool _isWait = false;
+    /// Changes made since the guest's creation (see Edited). [Limit: any, wrapping]
+    std::uint32_t _edits = 0;
+    /// The world's look-ahead, which lists the guest from its creation to its destruction, and the
+    /// guest's slot there (-1: not listed).
+    GuestLookAhead* _lookAhead = nullptr;
+    std::int32_t _lookSlot = -1;
     /// What the queue check keeps from frame to frame, next to the flags above: the frame's look-ahead
     /// copies both for every guest. Guests are named by their slot in the look-ahead (GuestLookAhead),
     /// which reads as none once the guest is gone.
@@ -243,10 +269,6 @@ private:
     // few neighbouring cache lines of the guest.
     /// The world's physics service, taken at creation (a world outlives its components).
     const platform::Physics* _physics = nullptr;
-    /// The world's look-ahead, which lists the guest from its creation to its destruction, and the
-    /// guest's slot there (-1: not listed).
-    GuestLookAhead* _lookAhead = nullptr;
-    std::int32_t _lookSlot = -1;
     /// The world's trails, which list the guest from its creation to its destruction.
     GuestTrails* _trails = nullptr;
     /// What the trail was last set to, so the late tick reaches the trail object only to change it.

@@ -29,6 +29,15 @@ void GuestAnimator::ResetTrigger(int index) {
         _ownAnimator->ResetTrigger(index);
 }
 
+bool GuestAnimator::KeepsTriggers(int set, int clear) const {
+    if (!_ownAnimator)
+        return true;
+    // A trigger the graph lacks is ignored by both calls. One trigger both cleared and set is set anew.
+    if (!_ownAnimator->HasTrigger(set))
+        return !_ownAnimator->IsTriggerSet(clear);
+    return set != clear && _ownAnimator->IsTriggerSet(set) && !_ownAnimator->IsTriggerSet(clear);
+}
+
 void GuestAnimator::SetTrigger(std::string_view name) {
     if (platform::Animator* animator = _animator.Get())
         animator->SetTrigger(name);

@@ -24,6 +24,9 @@ public:
     int TriggerIndex(std::string_view name) const;
     void SetTrigger(int index);
     void ResetTrigger(int index);
+    /// Clearing trigger `clear` and then setting trigger `set` would change nothing: `clear` is not set
+    /// and `set` is (a trigger the graph lacks counts as either), or there is no animator.
+    bool KeepsTriggers(int set, int clear) const;
     void SetWalking(int index);
     void ActivateAnimator();
     void DeactivateAnimator();

@@ -511,7 +511,9 @@ void GuestLookAhead::Advance(platform::World& world) {
     if (_rows.size() < _rowCount) {
         _rows.resize(_rowCount);
         _answers.resize(_rowCount);
+        _steady.resize(_rowCount);
     }
+    _steadyCount = 0;
     if (_rowCount == 0)
         return;
 
@@ -563,10 +565,13 @@ void GuestLookAhead::Advance(platform::World& world) {
         }
     }
 
-    // The answers, each in its guest's slot.
+    // The answers, each in its guest's slot, and whether each guest's tick would change anything.
     std::atomic<std::size_t> lookedAt{0};
+    std::atomic<std::size_t> steadyCount{0};
+    const double now = world.GetTime().GameTime();
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         std::size_t looked = 0;
+        std::size_t steady = 0;
         // A look first asks which guest the body met last is, then reads that guest's row, most often
         // one another worker wrote: both are asked for a few guests ahead.
         for (std::size_t i = begin; i < std::min(end, begin + BlockerLookAhead); ++i)
@@ -574,13 +579,27 @@ void GuestLookAhead::Advance(platform::World& world) {
         for (std::size_t i = begin; i < end; ++i) {
             if (i + BlockerLookAhead < end)
                 PrefetchBodyEntry(_rows[i + BlockerLookAhead]);
-            if (i + BlockerLookAhead / 2 < end)
-                PrefetchBlockerRow(_rows[i + BlockerLookAhead / 2]);
+            if (i + BlockerLookAhead / 2 < end) {
+                const Row& ahead = _rows[i + BlockerLookAhead / 2];
+                PrefetchBlockerRow(ahead);
+                // The body met last is tested first, by itself.
+                if (Wanted(ahead) && ahead.lastBlocker.IsValid())
+                    _colliders->PrefetchCollider(ahead.lastBlocker);
+                // What Guest::TickKeepsAll reads of the guest, then (once that is in) its transform and
+                // animator.
+                if (Wanted(ahead))
+                    PrefetchTick(*_guests[i + BlockerLookAhead / 2]);
+            }
+            if (i + BlockerLookAhead / 4 < end && Wanted(_rows[i + BlockerLookAhead / 4]))
+                PrefetchTickParts(*_guests[i + BlockerLookAhead / 4]);
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
+            SteadyNote& note = _steady[i];
             if (!Wanted(row)) {
                 if (answer.looked)
                     answer.looked = false;
+                if (note.steady != Steady::No)
+                    note.steady = Steady::No;
                 continue;
             }
             // Worked out aside and stored only where it differs from last frame's: a held crowd's answers
@@ -592,10 +611,24 @@ void GuestLookAhead::Advance(platform::World& world) {
             if (std::memcmp(&fresh, &answer, sizeof(Answer)) != 0)
                 answer = fresh;
             ++looked;
+            SteadyNote seen;
+            const Guest& guest = *_guests[i];
+            if (_steadyTicks && guest.TickKeepsAll(fresh, now)) {
+                seen.edits = guest._edits;
+                seen.currentIndex = guest._currentIndex;
+                seen.poseVersion = guest.GetTransform().PoseVersion();
+                seen.state = fresh.state;
+                seen.steady = fresh.heldByElsewhere ? Steady::HeldByElsewhere : Steady::Still;
+                ++steady;
+            }
+            if (!(seen == note))
+                note = seen;
         }
         lookedAt.fetch_add(looked, std::memory_order_relaxed);
+        steadyCount.fetch_add(steady, std::memory_order_relaxed);
     });
     _lookedAt = lookedAt.load();
+    _steadyCount = steadyCount.load();
 }
 
 void GuestLookAhead::PrefetchBodyEntry(const Row& row) const {
@@ -636,23 +669,51 @@ bool GuestLookAhead::NoteBody(std::size_t slot, bool grow) {
     return true;
 }
 
+GuestLookAhead::Steady GuestLookAhead::SteadyTick(const Guest& guest) {
+    const std::int32_t slot = guest._lookSlot;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= _rowCount)
+        return Steady::No;
+    const std::size_t at = static_cast<std::size_t>(slot);
+    // Guests tick in the order of their slots: ask for what the next ones' ticks read, written on other
+    // cores. A steady one's check reads its flags and its transform; another's tick its answer, its own
+    // lines, then (once those are in) its transform and animator.
+    if (at + 2 * AnswerLookAhead < _rowCount) {
+        if (const Guest* ahead = _guests[at + 2 * AnswerLookAhead]) {
+            if (_steady[at + 2 * AnswerLookAhead].steady != Steady::No)
+                platform::Prefetch(&ahead->_isActive);
+            else
+                PrefetchTick(*ahead);
+        }
+    }
+    if (at + AnswerLookAhead < _rowCount) {
+        if (const Guest* ahead = _guests[at + AnswerLookAhead]) {
+            if (_steady[at + AnswerLookAhead].steady != Steady::No) {
+                PrefetchPose(*ahead);
+            } else {
+                platform::Prefetch(&_answers[at + AnswerLookAhead]);
+                PrefetchTickParts(*ahead);
+            }
+        }
+    }
+    const SteadyNote& note = _steady[at];
+    if (note.steady == Steady::No || note.edits != guest._edits || note.currentIndex != guest._currentIndex ||
+        note.state != StateBits(guest._isActive, guest._isGoToExit, guest._isCanOff, guest._isFirstInQueue) ||
+        note.poseVersion != guest.GetTransform().PoseVersion())
+        return Steady::No;
+    return note.steady;
+}
+
+void GuestLookAhead::PrefetchPose(const Guest& guest) {
+    const platform::Transform& transform = guest.GetTransform();
+    platform::Prefetch(&transform);
+    platform::Prefetch(reinterpret_cast<const char*>(&transform) + sizeof(platform::Transform) - 1);
+}
+
 const GuestLookAhead::Answer& GuestLookAhead::AnswerFor(Guest& guest) {
     const std::int32_t slot = guest._lookSlot;
     const bool listed = slot >= 0 && static_cast<std::size_t>(slot) < _rowCount;
     if (listed) {
-        // Guests tick in the order of their slots: ask for the answers of the next ones, written on
-        // other cores, while this one is carried out.
-        const std::size_t next = static_cast<std::size_t>(slot);
-        if (next + AnswerLookAhead < _rowCount)
-            platform::Prefetch(&_answers[next + AnswerLookAhead]);
-        // And for what their ticks read of them: the guest's own lines, then (once those are in) its
-        // transform and animator.
-        if (next + 2 * AnswerLookAhead < _rowCount)
-            if (const Guest* ahead = _guests[next + 2 * AnswerLookAhead])
-                PrefetchTick(*ahead);
-        if (next + AnswerLookAhead < _rowCount)
-            if (const Guest* ahead = _guests[next + AnswerLookAhead])
-                PrefetchTickParts(*ahead);
+        // What the next guests' ticks read was asked for by SteadyTick, which every tick calls first.
         const Answer& answer = _answers[static_cast<std::size_t>(slot)];
         if (answer.looked && StillHolds(guest, answer))
             return answer;

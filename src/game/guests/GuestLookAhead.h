@@ -158,6 +158,25 @@ public:
     /// `guest`'s answer for this frame, worked out in the pass or, when its own state has changed since
     /// the copy, now. Game thread only.
     const Answer& AnswerFor(Guest& guest);
+
+    /// What the pass found of a guest's tick this frame (Guest::TickKeepsAll).
+    enum class Steady : std::uint8_t {
+        /// The tick runs as usual.
+        No,
+        /// It would change nothing.
+        Still,
+        /// It would change nothing but add the frame's time to how long guests bound elsewhere held it.
+        HeldByElsewhere,
+    };
+    /// What the pass found of `guest`'s tick, while nothing of the guest (its state, its pose) has
+    /// changed since; No once anything has. Game thread only.
+    Steady SteadyTick(const Guest& guest);
+    /// Whether the pass looks for guests whose tick would change nothing (on by default); off, every
+    /// guest ticks in full, which must come out the same.
+    void SetSteadyTicks(bool on) { _steadyTicks = on; }
+    bool SteadyTicks() const { return _steadyTicks; }
+    /// Guests whose tick this frame's pass found would change nothing. [Limit: >= 0]
+    std::size_t SteadyCount() const { return _steadyCount; }
     /// Of an answer: a hash of every answer of this frame's pass, to compare runs. [Limit: any]
     std::uint64_t AnswersHash() const;
 
@@ -186,6 +205,8 @@ private:
     /// guest's own are in.
     static void PrefetchTick(const Guest& guest);
     static void PrefetchTickParts(const Guest& guest);
+    /// Asks for the lines of a guest's transform that a steady tick's check reads.
+    static void PrefetchPose(const Guest& guest);
     /// The state an answer was worked out from still holds at the guest's tick.
     static bool StillHolds(const Guest& guest, const Answer& answer);
 
@@ -212,6 +233,20 @@ private:
     /// Enters the body of the row in `slot` in _guestOfCollider, growing the table with `grow` (game
     /// thread only); without, whether it had room.
     bool NoteBody(std::size_t slot, bool grow);
+    /// What the pass found of a guest's tick, with what it was found from: the guest's count of changes
+    /// (Guest::Edited), its flags and index, and its pose's version.
+    struct SteadyNote {
+        std::uint32_t edits = 0;
+        std::int32_t currentIndex = 0;
+        std::uint16_t poseVersion = 0;
+        std::uint8_t state = 0;
+        Steady steady = Steady::No;
+        bool operator==(const SteadyNote&) const = default;
+    };
+    static_assert(sizeof(SteadyNote) == 12);
+    std::vector<SteadyNote> _steady;
+    bool _steadyTicks = true;
+    std::size_t _steadyCount = 0;
     std::uint64_t _frame = 0;
     std::size_t _lookedAt = 0;
     /// The answer of a guest worked out again in its tick, and the row it read.

@@ -69,6 +69,10 @@ public:
     int TriggerIndex(std::string_view name) const;
     void SetTrigger(int index);
     void ResetTrigger(int index);
+    /// Whether trigger `index` is set (false for an index the graph does not have).
+    bool IsTriggerSet(int index) const { return index >= 0 && index < _triggerCount && TriggerOn(index); }
+    /// Whether the graph has trigger `index`.
+    bool HasTrigger(int index) const { return index >= 0 && index < _triggerCount; }
     void SetFloat(std::string_view name, float value);
     /// 0 for an unknown name.
     float GetFloat(std::string_view name) const;

@@ -9,6 +9,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/ColliderId.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/LayerMask.h"
@@ -86,6 +87,11 @@ public:
     /// still there tries it first; a hit answers RaycastAny without walking the grid.
     bool RayHits(ColliderId id, glm::vec3 origin, glm::vec3 direction, float maxDistance,
                  LayerMask layerMask = AllLayers, StartInside inside = StartInside::Hits) const;
+    /// Asks for the line RayHits reads of collider `id`, ahead of a test of it; a hint only.
+    void PrefetchCollider(ColliderId id) const {
+        if (id.Index < _rays.size())
+            Prefetch(&_rays[id.Index]);
+    }
 
     /// The same answer as Raycast from testing every collider: the reference the grid is checked and
     /// measured against.

@@ -14,11 +14,12 @@
 // instead of a context of its own (FastShowsOnThread off); --report prints one
 // summary line of key=value pairs at the end (what bench/render_fps.sh reads): fps is 1000 over the median
 // frame time, startup_ms runs from opening the window (the demo park built in between, scene_ms of it) to the
-// first frame shown; cpu_ms and main_cpu_ms are the CPU time a frame costs the whole process (a software
-// renderer's threads included) and its main thread, which compare runs better than wall time on a busy
-// machine; split_frames counts the measured frames a second context helped draw. --threads N (1 to 8,
-// default the machine's cores at most 8) sets the world's job system as the game's --threads does, so the
-// figures' animators pose on its workers as they do in the game.
+// first frame shown; cpu_ms, main_cpu_ms and draw_cpu_ms are the CPU time a frame costs the whole process
+// (a software renderer's threads included), its main thread and the window's draw thread (0 without one),
+// which compare runs better than wall time on a busy machine; split_frames counts the measured frames a
+// second context helped draw. --threads N (1 to 8, default the machine's cores at most 8) sets the world's
+// job system as the game's --threads does, so the figures' animators pose on its workers as they do in the
+// game.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--threads" && next) {
             if (!ParseInt(next, &threads) || threads < 1 || threads > platform::JobSystem::MaxThreads) {
-                std::fprintf(stderr, "frontend_demo: --threads: '%s' is not a whole number from 1 to %d\n", next,
-                             platform::JobSystem::MaxThreads);
+                std::fprintf(stderr, "frontend_demo: --threads: '%s' is not a whole number from 1 to %d\n",
+                             next, platform::JobSystem::MaxThreads);
                 return 2;
             }
             ++i;
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
     constexpr int kWarmUp = 10;
     std::vector<double> frameMs, frameStepMs, frameRenderMs;
     int drawn = 0, split = 0;
-    double cpuStart = 0.0, mainCpuStart = 0.0;
+    double cpuStart = 0.0, mainCpuStart = 0.0, drawCpuStart = 0.0;
     for (int frame = 1; frames == 0 || frame <= frames; ++frame) {
         const Clock::time_point start = Clock::now();
         if (!window->PollEvents(world))
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
         if (frame == kWarmUp) {
             cpuStart = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
             mainCpuStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+            drawCpuStart = window->DrawThreadCpuMilliseconds();
         }
         if (frame > kWarmUp) {
             split += window->Stats().Contexts > 1 ? 1 : 0;
@@ -232,18 +234,22 @@ int main(int argc, char** argv) {
         const double measured = std::max<double>(1.0, static_cast<double>(frameMs.size()));
         const double cpuMs = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / measured;
         const double mainCpuMs = (CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart) / measured;
+        const double drawCpuMs = (window->DrawThreadCpuMilliseconds() - drawCpuStart) / measured;
         std::printf(
-            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d threads=%d draw_thread=%d frames=%d "
+            "renderer=%s software=%d quality=%s samples=%d screen=%dx%d guests=%d threads=%d draw_thread=%d "
+            "frames=%d "
             "open_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f startup_ms=%.1f fps=%.1f frame_ms=%.2f "
-            "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_calls=%d "
+            "p95_frame_ms=%.2f step_ms=%.2f render_ms=%.2f cpu_ms=%.2f main_cpu_ms=%.2f draw_cpu_ms=%.2f "
+            "draw_calls=%d "
             "meshes=%d culled=%d triangles=%d shadows=%d particles=%d trail_segments=%d split_frames=%d\n",
             Quoted(window->RendererName()).c_str(), window->SoftwareRenderer() ? 1 : 0,
             std::string(frontend::RenderQualityName(window->Quality())).c_str(), window->Samples(),
-            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, threads, window->DrawsOnThread() ? 1 : 0, drawn,
-            Milliseconds(opening, opened), Milliseconds(opened, built), Milliseconds(built, firstFrame),
-            Milliseconds(opening, firstFrame), median > 0.0 ? 1000.0 / median : 0.0, median,
-            Percentile(frameMs, 0.95), Median(frameStepMs), Median(frameRenderMs), cpuMs, mainCpuMs,
-            s.DrawCalls, s.MeshInstances, s.Culled, s.Triangles, s.Shadows, s.Particles, s.TrailSegments, split);
+            window->ScreenSize().x, window->ScreenSize().y, scene.Guests, threads,
+            window->DrawsOnThread() ? 1 : 0, drawn, Milliseconds(opening, opened),
+            Milliseconds(opened, built), Milliseconds(built, firstFrame), Milliseconds(opening, firstFrame),
+            median > 0.0 ? 1000.0 / median : 0.0, median, Percentile(frameMs, 0.95), Median(frameStepMs),
+            Median(frameRenderMs), cpuMs, mainCpuMs, drawCpuMs, s.DrawCalls, s.MeshInstances, s.Culled,
+            s.Triangles, s.Shadows, s.Particles, s.TrailSegments, split);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // Guests in each other's way: two flows meeting head-on both get through, a guest still turning towards
-// its way does not walk into the one in front, and two guests let out on one spot part instead of
-// walking as one.
+// its way does not walk into the one in front, one held by a guest bound elsewhere walks on past it in the
+// end, and two guests let out on one spot part instead of walking as one.
 #include <gtest/gtest.h>
 
 #include "GuestFixture.h"
@@ -98,4 +98,33 @@ TEST_F(Way, TwoGuestsOnOneSpotPartAndBothRide) {
     EXPECT_GT(Apart(a, b), BodyWidth()) << "they walk as one";
     EXPECT_TRUE(StepUntil([&] { return a->CurrentIndex() == 1 && b->CurrentIndex() == 1; }, 60 * 10))
         << "both rode";
+}
+
+// A guest bound for the first ride meets one bound for the second that stands in its way (held at the
+// head of a line): it gives way a second at a time, standing, and after each walks on a step, until it
+// passes by. Frame after frame of such a second its tick changes nothing but the time it has been held,
+// so a tick that skipped that too would leave it standing for good.
+TEST_F(Way, AGuestHeldByOneBoundElsewhereWalksOnPastIt) {
+    SaveIndices(1, 0);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const float x = (EntranceOf(0).x + EntranceOf(1).x) * 0.5f;
+    // Figures whose state keeps its trigger set, so that a held guest's tick can change nothing at all.
+    auto keepingTriggers = [](Guest* g) {
+        g->GetComponent<platform::Animator>()->SetGraph(GuestGraph(false));
+        return g;
+    };
+    Guest* standing = keepingTriggers(Walker(1, x, -90.0f));
+    standing->Activate();
+    standing->SetIsFirstInQueue(true);  // held where it stands
+    Frames(2);
+    Guest* walker = keepingTriggers(Walker(0, x + 3.0f, -90.0f));  // its way due west, through the other
+    walker->Activate();
+    int heldFrames = 0;
+    auto passed = [&] {
+        heldFrames += !Walking(walker);
+        return PositionOf(walker).x < PositionOf(standing).x - BodyWidth();
+    };
+    EXPECT_TRUE(StepUntil(passed, 60 * 15)) << "still held by the guest bound elsewhere";
+    EXPECT_GE(heldFrames, 60) << "it gave way for a second at least first";
 }
