@@ -479,7 +479,7 @@ void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pix
     for (const FigureRun& run : _figureRuns) {
         _figureBlobs.clear();
         for (std::size_t i = run.First; i < run.End; ++i) _figureBlobs.push_back(_partShadows[i].Blob);
-        if (_figureBlobs.size() > 1) {
+        if (_figureBlobs.size() > 1 && _figureBlobs.size() <= kMostMergedParts) {
             // One blob for the figure where it is too small on screen for its parts' to be told apart.
             const GroundBlob merged = MergeBlobs(_figureBlobs);
             const float reach = BlobReach(merged);
