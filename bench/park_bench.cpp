@@ -140,7 +140,8 @@ double Median(std::vector<double> values) {
 // (and _cpu_worst) the largest such over every three ordinary frames of every iteration. swap_next_step_ms:
 // the navigation step of the frame after the swap (it re-plans the paths that cross the change);
 // swap_ahead_ms: the build thread's snap and paths worked out ahead after the swap, swap_ahead_wait_ms the
-// longest the game thread waited for them (the largest over the iterations).
+// longest the game thread waited for them (the largest over the iterations); swap_next_planned(_ahead): the
+// paths planned in the step after the swap, and those of them that took what was worked out ahead.
 void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
@@ -150,7 +151,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     std::vector<double> crowdCpu, excessCpu;
     double crowdExcessWorst = 0.0, crowdExcessCpuWorst = 0.0;
     std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;
-    std::vector<double> nextStep, ahead, aheadWait;
+    std::vector<double> nextStep, ahead, aheadWait, planned, plannedAhead;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
         park.session->World().GetSystem<platform::NavWorld>().SetBuildThreads(buildThreads);
@@ -199,6 +200,8 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         nextStep.push_back(swap.NextStepMs);
         ahead.push_back(swap.AheadMs);
         aheadWait.push_back(swap.AheadWaitMs);
+        planned.push_back(swap.NextStepPlanned);
+        plannedAhead.push_back(swap.NextStepPathsAhead);
         build.push_back(swap.BuildMs);
         tiles.push_back(swap.Tiles);
     }
@@ -220,6 +223,8 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["swap_next_step_ms"] = Median(nextStep);
     state.counters["swap_ahead_ms"] = Median(ahead);
     state.counters["swap_ahead_wait_ms"] = *std::max_element(aheadWait.begin(), aheadWait.end());
+    state.counters["swap_next_planned"] = Median(planned);
+    state.counters["swap_next_planned_ahead"] = Median(plannedAhead);
     state.counters["build_ms"] = Median(build);
     state.counters["tiles"] = Median(tiles);
 }

@@ -147,6 +147,9 @@ void NavWorld::Advance(World& world) {
     if (afterSwap) {
         _lastSwap.NextStepMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const NavAgents::FrameStats& stats = _agents.LastFrameStats();
+        _lastSwap.NextStepPlanned = stats.PathSearches + stats.SharedPaths;
+        _lastSwap.NextStepPathsAhead = stats.PathsAhead;
     }
     for (const std::uint32_t slot : _agents.MovedAgents()) {
         NavAgent* agent = slot < _agentOfSlot.size() ? _agentOfSlot[slot] : nullptr;

@@ -76,6 +76,10 @@ public:
         /// change (unless a call earlier in that frame caught up with the surface first).
         double NextStepMs = 0.0;
         int Tiles = 0;
+        /// Paths planned in the navigation step of the frame after the swap, and how many of them took
+        /// corners worked out ahead.
+        int NextStepPlanned = 0;
+        int NextStepPathsAhead = 0;
     };
     const SwapReport& LastSwap() const { return _lastSwap; }
     /// Threads a change's tiles are built on, away from the game thread; the surface is the same for
