@@ -138,7 +138,10 @@ double Median(std::vector<double> values) {
 // crowd_excess_ms: the same measure over ordinary frames (the worst of each three of the 120 crowd frames
 // less their median), the part of excess_ms that the crowd's own frame-to-frame swing gives; its _worst
 // (and _cpu_worst) the largest such over every three ordinary frames of every iteration. swap_next_step_ms:
-// the navigation step of the frame after the swap (it re-plans the paths that cross the change).
+// the navigation step of the frame after the swap (it re-plans the paths that cross the change);
+// swap_ahead_ms: the build thread's snap and paths worked out ahead after the swap, swap_ahead_wait_ms the
+// longest the game thread waited for them (the largest over the iterations); swap_next_planned(_ahead): the
+// paths planned in the step after the swap, and those of them that took what was worked out ahead.
 void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
@@ -148,7 +151,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     std::vector<double> crowdCpu, excessCpu;
     double crowdExcessWorst = 0.0, crowdExcessCpuWorst = 0.0;
     std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;
-    std::vector<double> nextStep;
+    std::vector<double> nextStep, ahead, aheadWait, planned, plannedAhead;
     for (auto _ : state) {
         Park park(rides - 2, guests, threads);
         park.session->World().GetSystem<platform::NavWorld>().SetBuildThreads(buildThreads);
@@ -195,6 +198,10 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         apply.push_back(swap.ApplyMs);
         snap.push_back(swap.SnapMs);
         nextStep.push_back(swap.NextStepMs);
+        ahead.push_back(swap.AheadMs);
+        aheadWait.push_back(swap.AheadWaitMs);
+        planned.push_back(swap.NextStepPlanned);
+        plannedAhead.push_back(swap.NextStepPathsAhead);
         build.push_back(swap.BuildMs);
         tiles.push_back(swap.Tiles);
     }
@@ -214,6 +221,10 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["swap_apply_ms"] = Median(apply);
     state.counters["swap_snap_ms"] = Median(snap);
     state.counters["swap_next_step_ms"] = Median(nextStep);
+    state.counters["swap_ahead_ms"] = Median(ahead);
+    state.counters["swap_ahead_wait_ms"] = *std::max_element(aheadWait.begin(), aheadWait.end());
+    state.counters["swap_next_planned"] = Median(planned);
+    state.counters["swap_next_planned_ahead"] = Median(plannedAhead);
     state.counters["build_ms"] = Median(build);
     state.counters["tiles"] = Median(tiles);
 }

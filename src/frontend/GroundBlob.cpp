@@ -37,6 +37,11 @@ float Cross(glm::vec2 a, glm::vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
+/// How much a blob weighs in a merge: its alpha times its area, as the opacity it lays in all goes.
+double Weight(const GroundBlob& b) {
+    return b.Alpha * std::abs(Cross(b.Axes[0], b.Axes[1]));
+}
+
 }  // namespace
 
 GroundBlob AxisAlignedBlob(glm::vec2 centre, glm::vec2 half, float alpha) {
@@ -67,11 +72,10 @@ float StackOpacity(std::span<const GroundBlob> blobs, glm::vec2 p) {
 GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
     if (blobs.size() == 1)
         return blobs.front();
-    // Each blob's opacity over the ground weighs as its alpha times its area.
     double total = 0.0;
     glm::dvec2 mean(0.0);
     for (const GroundBlob& b : blobs) {
-        const double w = b.Alpha * std::abs(Cross(b.Axes[0], b.Axes[1]));
+        const double w = Weight(b);
         total += w;
         mean += w * glm::dvec2(b.Centre);
     }
@@ -82,7 +86,7 @@ GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
     const double spread = Spread();
     double xx = 0.0, xz = 0.0, zz = 0.0;
     for (const GroundBlob& b : blobs) {
-        const double w = b.Alpha * std::abs(Cross(b.Axes[0], b.Axes[1]));
+        const double w = Weight(b);
         const glm::dvec2 d = glm::dvec2(b.Centre) - mean;
         xx += w * d.x * d.x;
         xz += w * d.x * d.y;
@@ -110,18 +114,23 @@ GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
     merged.Centre = glm::vec2(mean);
     merged.Axes[0] = glm::vec2(along * std::sqrt(major / spread));
     merged.Axes[1] = glm::vec2(across * std::sqrt(minor / spread));
-    // As much shadow as the blobs lay between them, but never darker than the stack is at its darkest
-    // (where they overlap, the blended stack lays less than their sum). The stack is at least as dark as
-    // a blob's alpha at that blob's middle, and its darkest is looked for only while it could be lighter.
+    // As much shadow as the blobs lay between them, but never darker than the stack is where it is
+    // darkest, taken as the darker of its middle and the middle of its heaviest blob (the stack is at
+    // least as dark as a blob's alpha at that blob's middle): where blobs overlap, the blended stack
+    // lays less than their sum.
     const double area = std::abs(Cross(merged.Axes[0], merged.Axes[1]));
     const float spreadOut = area > 0.0 ? static_cast<float>(total / area) : 1.0f;
     float darkest = 0.0f;
-    for (const GroundBlob& b : blobs) darkest = std::max(darkest, b.Alpha);
-    if (spreadOut > darkest) {
-        darkest = std::max(darkest, StackOpacity(blobs, merged.Centre));
-        for (std::size_t i = 0; i < blobs.size() && darkest < spreadOut; ++i)
-            darkest = std::max(darkest, StackOpacity(blobs, blobs[i].Centre));
+    std::size_t heaviest = 0;  // where the stack is most likely darkest
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        darkest = std::max(darkest, blobs[i].Alpha);
+        if (Weight(blobs[i]) > Weight(blobs[heaviest]))
+            heaviest = i;
     }
+    if (spreadOut > darkest)
+        darkest = std::max(darkest, StackOpacity(blobs, blobs[heaviest].Centre));
+    if (spreadOut > darkest)
+        darkest = std::max(darkest, StackOpacity(blobs, merged.Centre));
     merged.Alpha = std::min(spreadOut, darkest);
     return merged;
 }

@@ -4,6 +4,7 @@
 // is one dark patch on the ground to the eye, so Fast lays one blob in place of its parts' stack
 // (MergeBlobs): about as much shadow, spread the same way about the same middle. A software rasterizer
 // sets up and fills every blob, and a figure has about nine parts.
+#include <cstddef>
 #include <span>
 
 #include <glm/vec2.hpp>
@@ -31,14 +32,18 @@ float StackOpacity(std::span<const GroundBlob> blobs, glm::vec2 p);
 
 /// One blob for a stack of overlapping blobs: the opacity each lays over the ground, weighed together,
 /// has the same middle and the same spread (second moments) as the merged blob's, and as much of it in
-/// all as the merged blob lays, unless that would make it darker than the stack is at its darkest
-/// (where overlapping blobs are blended, they lay less than their sum). One blob gives itself back.
-/// [Limit: not empty]
+/// all as the merged blob lays, unless that would make it darker than the stack is at its middle or at
+/// the middle of its heaviest blob (where overlapping blobs are blended, they lay less than their sum).
+/// One blob gives itself back. [Limit: not empty]
 GroundBlob MergeBlobs(std::span<const GroundBlob> blobs);
 
 /// Fast lays one merged blob for a figure whose merged blob reaches at most this far from its middle on
 /// screen, and its parts' own blobs for a larger one. [Units: screen px]
 inline constexpr float kMergedShadowPixels = 48.0f;
+/// Nor does it merge more parts than a figure has (a body, limbs, a face and a hat of a few pieces):
+/// many shapes under one object without a shape of its own are a ride or a row of scenery, whose
+/// blobs stay apart.
+inline constexpr std::size_t kMostMergedParts = 32;
 
 /// The longer half axis. [Units: m]
 float BlobReach(const GroundBlob& blob);

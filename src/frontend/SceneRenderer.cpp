@@ -210,11 +210,22 @@ float Length3(const glm::vec4& column) {
 
 /// What a shadow-casting part belongs to: the nearest object above it that carries no shape of its own
 /// (a figure's view, whose parts and the parts on them, a head's hat, hang below it), or the topmost
-/// shape when every object above carries one.
-const platform::SceneObject* FigureOf(const platform::MeshRenderer& part) {
+/// shape when every object above carries one. That depends on the part's parent alone, and a figure's
+/// parts mostly come one after another: the last parent's answer is kept in `last`.
+struct LastFigure {
+    const platform::SceneObject* Parent = nullptr;
+    const platform::SceneObject* Figure = nullptr;
+};
+const platform::SceneObject* FigureOf(const platform::MeshRenderer& part, LastFigure& last) {
     const platform::SceneObject* o = &part.Object();
-    while (o->Parent() && o->Parent()->GetComponent<platform::MeshRenderer>()) o = o->Parent();
-    return o->Parent() ? o->Parent() : o;
+    const platform::SceneObject* parent = o->Parent();
+    if (!parent)
+        return o;
+    if (parent != last.Parent) {
+        while (o->Parent() && o->Parent()->GetComponent<platform::MeshRenderer>()) o = o->Parent();
+        last = {parent, o->Parent() ? o->Parent() : o};
+    }
+    return last.Figure;
 }
 
 bool IsRound(MeshKind kind) {
@@ -351,6 +362,7 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
     // Ground offset per metre of height, away from the sun; a low sun is capped so shadows stay near.
     const glm::vec2 sunLean = -glm::vec2(sun.x, sun.z) / std::max(sun.y, 0.5f);
 
+    LastFigure lastFigure;
     const std::vector<platform::MeshRenderer*>& renderers = scene.Renderers();
     const std::size_t count = renderers.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -382,7 +394,8 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
             if (alpha > 0.0f && centre.y >= light.GroundHeight) {
                 if (_fast) {
                     // Laid once the figure's other parts are known (below).
-                    _partShadows.push_back({FigureOf(*r), static_cast<std::uint32_t>(_partShadows.size()),
+                    _partShadows.push_back({FigureOf(*r, lastFigure),
+                                            static_cast<std::uint32_t>(_partShadows.size()),
                                             AxisAlignedBlob(at, extent, alpha)});
                 } else {
                     const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
@@ -479,7 +492,7 @@ void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pix
     for (const FigureRun& run : _figureRuns) {
         _figureBlobs.clear();
         for (std::size_t i = run.First; i < run.End; ++i) _figureBlobs.push_back(_partShadows[i].Blob);
-        if (_figureBlobs.size() > 1) {
+        if (_figureBlobs.size() > 1 && _figureBlobs.size() <= kMostMergedParts) {
             // One blob for the figure where it is too small on screen for its parts' to be told apart.
             const GroundBlob merged = MergeBlobs(_figureBlobs);
             const float reach = BlobReach(merged);

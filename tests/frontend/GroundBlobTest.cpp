@@ -102,15 +102,18 @@ TEST(GroundBlob, AMergedBlobSpreadsItsShadowAsTheStackDoes) {
         EXPECT_NEAR(got.Xz, want.Xz, 0.03 * (want.Xx + want.Zz));
         EXPECT_NEAR(got.Zz, want.Zz, 0.03 * (want.Xx + want.Zz));
         EXPECT_NEAR(glm::dot(merged.Axes[0], merged.Axes[1]), 0.0f, 1e-5f);
-        // As much shadow in all, unless that is darker than the stack at its darkest.
-        float darkest = StackOpacity(c.Stack, merged.Centre);
-        for (const GroundBlob& b : c.Stack) darkest = std::max(darkest, StackOpacity(c.Stack, b.Centre));
-        EXPECT_LE(merged.Alpha, darkest + 1e-6f);
-        if (merged.Alpha < darkest - 1e-6f) {
-            EXPECT_NEAR(got.Total, want.Total, 0.02 * want.Total);
-        } else {
-            EXPECT_LT(got.Total, want.Total);
+        // As much shadow in all as the stack's blobs lay, unless that is darker than the stack where it is
+        // darkest (sought here over a grid): never darker than that, nor much lighter than the lesser of
+        // the two.
+        float darkest = 0.0f;
+        for (float x = -2.0f; x <= 2.0f; x += 0.01f) {
+            for (float z = -2.0f; z <= 2.0f; z += 0.01f)
+                darkest = std::max(darkest, StackOpacity(c.Stack, {x, z}));
         }
+        const double asMuch = want.Total / (got.Total / merged.Alpha);
+        EXPECT_LE(merged.Alpha, darkest + 1e-6f);
+        EXPECT_LE(got.Total, 1.02 * want.Total);
+        EXPECT_GE(merged.Alpha, 0.9 * std::min<double>(asMuch, darkest));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "DemoScene.h"
 #include "frontend/Gl.h"
+#include "frontend/GroundBlob.h"
 #include "frontend/PngFile.h"
 #include "frontend/Window.h"
 #include "platform/core/World.h"
@@ -451,7 +452,8 @@ struct FigureScene {
     World world;
     static constexpr int kShadowParts = 6;
 
-    explicit FigureScene(float distance) {
+    /// `fence`: posts in a row under one object without a shape, beside the figure.
+    explicit FigureScene(float distance, int fence = 0) {
         SceneObject& eye = world.CreateObject("Main Camera");
         // Looking down across the way the shadow leans (away from the sun), so that it shows beside the
         // figure.
@@ -478,6 +480,10 @@ struct FigureScene {
         part(view, MeshKind::Capsule, {0.3f, 1.12f, 0.0f}, {0.13f, 0.66f, 0.13f});
         SceneObject& head = part(view, MeshKind::Sphere, {0.0f, 1.64f, 0.0f}, glm::vec3(0.38f));
         part(head, MeshKind::Cone, {0.0f, 0.3f, 0.0f}, {0.22f, 0.34f, 0.22f});  // a hat on the head
+        SceneObject& row = world.CreateObject("Fence");
+        for (int i = 0; i < fence; ++i)
+            part(row, MeshKind::Box, {-1.0f - 0.01f * static_cast<float>(i), 0.1f, 0.5f},
+                 {0.01f, 0.2f, 0.03f});
     }
 };
 
@@ -485,13 +491,18 @@ TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheir
     const struct {
         RenderQuality Quality;
         float Distance;  // m
+        int Fence;       // posts
         int Shadows;
     } cases[] = {
-        {RenderQuality::Full, 7.0f, FigureScene::kShadowParts},
-        {RenderQuality::Fast, 7.0f, 1},
+        {RenderQuality::Full, 7.0f, 0, FigureScene::kShadowParts},
+        {RenderQuality::Fast, 7.0f, 0, 1},
         // Close up its parts' shadows can be told apart: Fast lays them as Full does.
-        {RenderQuality::Full, 2.0f, FigureScene::kShadowParts},
-        {RenderQuality::Fast, 2.0f, FigureScene::kShadowParts},
+        {RenderQuality::Full, 2.0f, 0, FigureScene::kShadowParts},
+        {RenderQuality::Fast, 2.0f, 0, FigureScene::kShadowParts},
+        // A fence's posts under one object merge while they are as few as a figure's parts, and no more.
+        {RenderQuality::Fast, 7.0f, 8, 1 + 1},
+        {RenderQuality::Fast, 7.0f, static_cast<int>(kMostMergedParts) + 1,
+         1 + static_cast<int>(kMostMergedParts) + 1},
     };
     // The ground's pixels darker than bare ground (a corner of the picture), by how much (0..255 of
     // green), where the figure does not cover it.
@@ -509,9 +520,10 @@ TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheir
     };
     std::vector<int> fullShade;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(RenderQualityName(c.Quality)) + " at " + std::to_string(c.Distance) + " m");
+        SCOPED_TRACE(std::string(RenderQualityName(c.Quality)) + " at " + std::to_string(c.Distance) +
+                     " m, " + std::to_string(c.Fence) + " posts");
         OPEN_WINDOW(window, 270, 480, c.Quality);
-        FigureScene scene(c.Distance);
+        FigureScene scene(c.Distance, c.Fence);
         for (int i = 0; i < 3; ++i) {
             window->PollEvents(scene.world);
             scene.world.Step(kFrame);
@@ -519,7 +531,7 @@ TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheir
         }
         window->Finish();
         EXPECT_EQ(window->Stats().Shadows, c.Shadows);
-        if (c.Distance > 5.0f) {
+        if (c.Distance > 5.0f && c.Fence == 0) {
             const std::vector<int> dark = shade(
                 Shoot(*window, std::string("figure_shadow_") + std::string(RenderQualityName(c.Quality))));
             if (c.Quality == RenderQuality::Full) {

@@ -1,6 +1,7 @@
 #include "platform/nav/NavAgents.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -125,6 +126,7 @@ NavAgentId NavAgents::IdAt(std::uint32_t index) const {
 }
 
 NavAgentId NavAgents::Add(const glm::vec3& position, float speed, float stoppingDistance) {
+    Settle();
     FollowSurface();
     std::uint32_t index = 0;
     if (!_freeSlots.empty()) {
@@ -154,6 +156,7 @@ NavAgentId NavAgents::Add(const glm::vec3& position, float speed, float stopping
 }
 
 void NavAgents::Remove(NavAgentId id) {
+    Settle();
     Agent* agent = Find(id);
     if (agent == nullptr) {
         return;
@@ -195,6 +198,7 @@ NavPolyRef NavAgents::NearestPoly(const dtNavMeshQuery& query, const glm::vec3& 
 // ---------------------------------------------------------------------------------------------
 
 void NavAgents::SetDestination(NavAgentId id, const glm::vec3& destination) {
+    Settle();
     Agent* agent = Find(id);
     if (agent == nullptr) {
         return;
@@ -240,6 +244,7 @@ NavPolyRef NavAgents::SnapDestination(const glm::vec3& requested, glm::vec3& onS
 }
 
 void NavAgents::ClearDestination(NavAgentId id) {
+    Settle();
     if (Agent* agent = Find(id)) {
         agent->Flags &= ~(HasGoal | Arrived | PathTruncated | AwaitingPath | Queued);
         ResetCorners(*agent);
@@ -257,6 +262,7 @@ glm::vec3 NavAgents::Destination(NavAgentId id) const {
 }
 
 void NavAgents::SetSpeed(NavAgentId id, float speed) {
+    Settle();
     if (Agent* agent = Find(id)) {
         agent->Speed = std::max(0.0f, speed);
     }
@@ -268,6 +274,7 @@ float NavAgents::Speed(NavAgentId id) const {
 }
 
 void NavAgents::SetStoppingDistance(NavAgentId id, float distance) {
+    Settle();
     if (Agent* agent = Find(id)) {
         agent->StoppingDistance = std::max(0.0f, distance);
         // A smaller stopping distance sends an agent that had stopped on again.
@@ -284,6 +291,7 @@ float NavAgents::StoppingDistance(NavAgentId id) const {
 }
 
 void NavAgents::SetEnabled(NavAgentId id, bool enabled) {
+    Settle();
     Agent* agent = Find(id);
     if (agent == nullptr || enabled == static_cast<bool>(agent->Flags & Enabled)) {
         return;
@@ -308,6 +316,7 @@ bool NavAgents::IsEnabled(NavAgentId id) const {
 }
 
 void NavAgents::Warp(NavAgentId id, const glm::vec3& position) {
+    Settle();
     Agent* agent = Find(id);
     if (agent == nullptr) {
         return;
@@ -410,6 +419,23 @@ void NavAgents::TakeChangedTiles(bool full) {
 }
 
 void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
+    Settle();
+    Snap(jobs, nullptr);
+}
+
+double NavAgents::SnapAndPlanAhead() {
+    // Runs on another thread: reads the agents and the surface, writes _snapped, _changedTiles and _ahead.
+    const auto t0 = std::chrono::steady_clock::now();
+    if (const dtNavMeshQuery* query = _ahead.QueryOn(_surface.Mesh(), _settings.SearchNodes)) {
+        Snap(nullptr, query);
+        if (PrepareAhead()) {
+            WorkAhead();
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void NavAgents::Snap(JobSystem* jobs, const dtNavMeshQuery* own) {
     const void* mesh = _surface.Mesh();
     // A whole new mesh is caught up with by the next call as it stands.
     if (_surface.Version() == _seenVersion || mesh != _queryMesh || _queryMesh == nullptr) {
@@ -423,9 +449,9 @@ void NavAgents::SnapToChangedSurface(JobSystem* jobs) {
     _snappedVersion = 0;
     _snapped.resize(_agents.size());
     const dtNavMesh* nav = _surface.Mesh();
-    const int threads = PrepareWorkers(jobs);
+    const int threads = own != nullptr ? 1 : PrepareWorkers(jobs);
     auto snap = [&](std::size_t begin, std::size_t end, int worker) {
-        const dtNavMeshQuery& query = *(worker < threads ? WorkerQuery(worker) : _query);
+        const dtNavMeshQuery& query = own != nullptr ? *own : *(worker < threads ? WorkerQuery(worker) : _query);
         for (std::size_t i = begin; i < end; ++i) {
             const Agent& agent = _agents[i];
             Snapped& snapped = _snapped[i];
@@ -733,6 +759,7 @@ bool NavAgents::CheckArrival(Agent& agent) const {
 // ---------------------------------------------------------------------------------------------
 
 void NavAgents::Update(float deltaTime, JobSystem* jobs) {
+    Settle();
     FollowSurface(jobs);
     _stats = FrameStats{};
     _moved.clear();

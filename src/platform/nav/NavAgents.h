@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -107,6 +108,15 @@ public:
     /// next Update and before the surface changes. The next Update takes the results where its inputs are
     /// the same to the bit, and forgets them.
     void WorkAhead();
+    /// SnapToChangedSurface, PrepareAhead and WorkAhead in one, with a query object of its own: it reads
+    /// the agents and the surface and writes only what the next call that catches up with the surface
+    /// reads, so it may run on another thread while the game goes on, as long as every call that changes
+    /// an agent or the pool waits for it first (WaitBeforeChanges) and the surface does not change
+    /// meanwhile. Returns the time it took. [Units: ms]
+    double SnapAndPlanAhead();
+    /// `wait` is called (once) by the next call that changes an agent or the pool (an Update included),
+    /// before it changes anything: it waits for SnapAndPlanAhead running elsewhere.
+    void WaitBeforeChanges(std::function<void()> wait) { _waitBeforeChange = std::move(wait); }
     /// Slots of the agents that moved in the latest Update (for syncing their objects).
     std::span<const std::uint32_t> MovedAgents() const { return _moved; }
     /// The id of the live agent in a slot (null if none), e.g. for MovedAgents.
@@ -157,6 +167,17 @@ private:
     };
     static constexpr std::size_t kSnappedGoalSlots = 64;
 
+    /// Calls and forgets the wait set by WaitBeforeChanges, if any.
+    void Settle() {
+        if (_waitBeforeChange) {
+            std::function<void()> wait = std::move(_waitBeforeChange);
+            _waitBeforeChange = nullptr;
+            wait();
+        }
+    }
+    /// SnapToChangedSurface's work, on the job system's workers or (with `own`) with that query object on
+    /// the calling thread alone.
+    void Snap(JobSystem* jobs, const dtNavMeshQuery* own);
     Agent* Find(NavAgentId id);
     const Agent* Find(NavAgentId id) const;
     /// Catches up with a rebuilt surface: fixes stale polygon references, re-plans paths that cross
@@ -253,6 +274,7 @@ private:
     bool _aheadPrepared = false;
     /// This Update reads _ahead (it holds results for the surface as it stands).
     bool _aheadInUse = false;
+    std::function<void()> _waitBeforeChange;
 };
 
 }  // namespace platform

@@ -81,6 +81,18 @@ void NavBuildThread::Run(std::function<void()> task) {
 
 void NavBuildThread::WaitTask() {
     std::unique_lock lock(_mutex);
+    if (_task) {
+        // Not begun (the thread is late, or busy with a build): run here rather than wait for it.
+        std::function<void()> task = std::move(_task);
+        _task = nullptr;
+        _taskRunning = true;
+        lock.unlock();
+        task();
+        lock.lock();
+        _taskRunning = false;
+        _done.notify_all();
+        return;
+    }
     _done.wait(lock, [this] { return !_task && !_taskRunning; });
 }
 

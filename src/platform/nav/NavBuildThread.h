@@ -47,7 +47,8 @@ public:
     /// worked out ahead of the frame that plans them), run on the build thread alone, before a build
     /// handed over after it. A task handed over while another is in hand waits for that one first.
     void Run(std::function<void()> task);
-    /// Returns once the task in hand has run (at once when there is none); a build is not waited for.
+    /// Returns once the task in hand has run (at once when there is none); a build is not waited for. A
+    /// task the thread has not begun yet is run on the calling thread instead.
     void WaitTask();
 
 private:

@@ -41,18 +41,24 @@ void NavPathsAhead::Begin(std::uint64_t surfaceVersion, const dtNavMesh* mesh, s
     _cornersOfSlot.assign(slots, 0);
 }
 
-void NavPathsAhead::Work(const dtQueryFilter& filter, const NavAgentsSettings& settings, int maxPolys) {
-    if (_mesh == nullptr) {
-        return;
+const dtNavMeshQuery* NavPathsAhead::QueryOn(const dtNavMesh* mesh, int nodes) {
+    if (mesh == nullptr) {
+        return nullptr;
     }
     if (_query == nullptr) {
         _query = dtAllocNavMeshQuery();
     }
-    // The planner's own node pool: a search that runs out of nodes is cut short at the same place.
-    if (_queryMesh != _mesh) {
-        _queryMesh = dtStatusSucceed(_query->init(_mesh, settings.SearchNodes)) ? _mesh : nullptr;
+    if (_queryMesh != mesh || _queryNodes != nodes) {
+        const bool ready = dtStatusSucceed(_query->init(mesh, nodes));
+        _queryMesh = ready ? mesh : nullptr;
+        _queryNodes = ready ? nodes : 0;
     }
-    if (_queryMesh == nullptr) {
+    return _queryMesh != nullptr ? _query : nullptr;
+}
+
+void NavPathsAhead::Work(const dtQueryFilter& filter, const NavAgentsSettings& settings, int maxPolys) {
+    // The planner's own node pool: a search that runs out of nodes is cut short at the same place.
+    if (_mesh == nullptr || QueryOn(_mesh, settings.SearchNodes) == nullptr) {
         return;
     }
     const std::size_t maxCorners = static_cast<std::size_t>(settings.MaxPathCorners);

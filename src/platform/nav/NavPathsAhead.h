@@ -73,6 +73,9 @@ public:
     void Add(const Request& request) { _requests.push_back(request); }
     bool HasRequests() const { return !_requests.empty(); }
 
+    /// This object's own query object, set up on `mesh` with `nodes` search nodes (nullptr if that
+    /// fails). For work on the same thread as Work.
+    const dtNavMeshQuery* QueryOn(const dtNavMesh* mesh, int nodes);
     /// Works every request out. Pure: reads the mesh and the requests and writes only this object, so it
     /// may run on any thread while nothing changes the mesh. Agents that share a start polygon and a
     /// destination share the corridor of the first of them, as the planner's cache has them share it.
@@ -104,6 +107,7 @@ private:
     std::vector<unsigned char> _scratchFlags;
     dtNavMeshQuery* _query = nullptr;
     const dtNavMesh* _queryMesh = nullptr;
+    int _queryNodes = 0;
     const dtNavMesh* _mesh = nullptr;
     std::uint64_t _version = 0;
     bool _worked = false;

@@ -76,13 +76,17 @@ void NavWorld::SwapIfDue(World& world) {
     const auto t1 = Clock::now();
     const int tiles = _surface.Apply(*_pending);
     const auto t2 = Clock::now();
-    // The agents the change took their polygons from are snapped to the new ones here, at the end of
-    // the swap's frame, rather than at the start of the next one, which re-plans their paths.
-    _agents.SnapToChangedSurface(&world.GetSystem<JobSystem>());
-    // The paths the change sends to re-plan are worked out while the game goes on to the next frame's
-    // navigation step, where they are planned (nothing moves an agent before it).
-    if (_planAhead && _agents.PrepareAhead()) {
-        _builder.Run([this] { _agents.WorkAhead(); });
+    // The agents the change took their polygons from are snapped to the new ones before the next frame's
+    // navigation step, which re-plans their paths: here, at the end of the swap's frame, or on the build
+    // thread from here on, together with the paths the change sends to re-plan (nothing moves an agent
+    // before that step, and whatever would change one first waits for it).
+    _aheadMs = 0.0;
+    _aheadWaitMs = 0.0;
+    if (_planAhead) {
+        _agents.WaitBeforeChanges([this] { WaitAheadTimed(); });
+        _builder.Run([this] { _aheadMs = _agents.SnapAndPlanAhead(); });
+    } else {
+        _agents.SnapToChangedSurface(&world.GetSystem<JobSystem>());
     }
     const auto t3 = Clock::now();
     _lastSwap.BuildMs = _pending->RunMs();
@@ -115,8 +119,18 @@ void NavWorld::SetSurfaceSettings(const NavSurfaceSettings& settings) {
     _rebuildRequested = true;
 }
 
-void NavWorld::Advance(World& world) {
+void NavWorld::WaitAheadTimed() {
+    const auto t0 = std::chrono::steady_clock::now();
     WaitAhead();
+    _aheadWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void NavWorld::Advance(World& world) {
+    WaitAheadTimed();
+    if (_lastSwap.Frame != 0 && world.GetTime().FrameCount() == _lastSwap.Frame + 1) {
+        _lastSwap.AheadMs = _aheadMs;
+        _lastSwap.AheadWaitMs = _aheadWaitMs;
+    }
     if (!_everBuilt && !_grounds.empty()) {
         RebuildNow();
     } else if (_rebuildRequested) {
@@ -133,6 +147,9 @@ void NavWorld::Advance(World& world) {
     if (afterSwap) {
         _lastSwap.NextStepMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const NavAgents::FrameStats& stats = _agents.LastFrameStats();
+        _lastSwap.NextStepPlanned = stats.PathSearches + stats.SharedPaths;
+        _lastSwap.NextStepPathsAhead = stats.PathsAhead;
     }
     for (const std::uint32_t slot : _agents.MovedAgents()) {
         NavAgent* agent = slot < _agentOfSlot.size() ? _agentOfSlot[slot] : nullptr;

@@ -61,15 +61,25 @@ public:
         double WaitMs = 0.0;
         /// Time spent linking the new tiles in.
         double ApplyMs = 0.0;
-        /// Time spent snapping the agents whose polygons the change took to the new surface, and noting the
-        /// paths it sends to re-plan for the build thread to work out ahead.
+        /// Time the game thread spent snapping the agents whose polygons the change took to the new surface
+        /// (with PlanAhead, only handing that to the build thread).
         double SnapMs = 0.0;
+        /// With PlanAhead: the time the build thread took to snap the agents and work out the paths the
+        /// change sends to re-plan, between the swap and the next navigation step (read from that step on).
+        double AheadMs = 0.0;
+        /// With PlanAhead: how long the game thread waited for that work (from the swap to the end of the
+        /// next navigation step), when it was not done in time.
+        double AheadWaitMs = 0.0;
         /// Time the build took on its own threads.
         double BuildMs = 0.0;
         /// Time the navigation step of the frame after the swap took: it re-plans the paths that cross the
         /// change (unless a call earlier in that frame caught up with the surface first).
         double NextStepMs = 0.0;
         int Tiles = 0;
+        /// Paths planned in the navigation step of the frame after the swap, and how many of them took
+        /// corners worked out ahead.
+        int NextStepPlanned = 0;
+        int NextStepPathsAhead = 0;
     };
     const SwapReport& LastSwap() const { return _lastSwap; }
     /// Threads a change's tiles are built on, away from the game thread; the surface is the same for
@@ -79,9 +89,11 @@ public:
         _builder.SetTileThreads(threads);
     }
     int BuildThreads() const { return _builder.TileThreads(); }
-    /// Whether the paths a swapped-in change sends to re-plan are worked out on the build thread between
-    /// the swap and the next navigation step (NavAgents::PrepareAhead), which then takes them where they
-    /// fit instead of planning them itself. The walk is the same either way. On by default.
+    /// Whether the agents are snapped to a swapped-in change, and the paths it sends to re-plan worked out,
+    /// on the build thread between the swap and the next navigation step (NavAgents::SnapAndPlanAhead),
+    /// which then takes them where they fit instead of planning them itself; otherwise the agents are
+    /// snapped at the swap on the job system's workers and every path is planned in that step. The walk
+    /// is the same either way. On by default.
     void SetPlanAhead(bool on) { _planAhead = on; }
     bool PlanAhead() const { return _planAhead; }
     /// Replaces agent and voxel sizes; the surface is rebuilt from scratch at the next step.
@@ -108,6 +120,8 @@ private:
     void DropPending();
     /// Waits for the paths being worked out ahead: before the agents plan, and before the surface changes.
     void WaitAhead() { _builder.WaitTask(); }
+    /// WaitAhead, the time it took added to _aheadWaitMs.
+    void WaitAheadTimed();
 
     NavSurface _surface;
     NavAgents _agents;
@@ -127,6 +141,9 @@ private:
     std::uint64_t _swapFrame = 0;
     SwapReport _lastSwap;
     bool _planAhead = true;
+    /// Written by the build thread's task, read once it is done.
+    double _aheadMs = 0.0;
+    double _aheadWaitMs = 0.0;
     NavBuildThread _builder;
 };
 

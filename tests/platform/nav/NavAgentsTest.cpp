@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "NavTestScenes.h"
 #include "platform/core/World.h"
 #include "platform/jobs/JobSystem.h"
@@ -275,13 +277,14 @@ TEST_F(NavAgentsAroundBox, PathsPlannedInOneFrameKeepTheirOwnCorridorsWhenTheCac
 }
 
 // Agents snapped to a changed surface ahead of the next Update (their polygons, and which paths cross the
-// change), and those whose re-plans were worked out ahead as well (PrepareAhead, WorkAhead), walk on
-// exactly as agents that catch up in that Update: with calls between the two that change agents (before
+// change), and those whose re-plans were worked out ahead as well (PrepareAhead, WorkAhead; or all of it on
+// another thread, SnapAndPlanAhead, while the calls between wait for it), walk on exactly as agents that
+// catch up in that Update: with calls between the two that change agents (before
 // or after one of them catches up), when the surface changed once more, and when the search budget puts
 // most plans off to later frames (their agents have moved by then, so what was worked out no longer fits).
 TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
     enum class Calls { None, AddAndWarp, KeepCorners, NudgeEveryone };
-    enum class Ahead { None, Snap, SnapAndPlan };
+    enum class Ahead { None, Snap, SnapAndPlan, OnAnotherThread };
     struct Case {
         const char* name;
         Calls callsBetween;
@@ -312,11 +315,19 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
             for (int frame = 0; frame < 90; ++frame) agents.Update(kFrame);
             geometry.AddBox(navtest::Standing({-8, 1.5f, 6}, 20.0f), {5, 1.5f, 1.5f});
             EXPECT_GT(surface.Rebuild(geometry), 0);
-            if (ahead != Ahead::None)
+            if (ahead == Ahead::Snap || ahead == Ahead::SnapAndPlan)
                 agents.SnapToChangedSurface();
             if (ahead == Ahead::SnapAndPlan) {
                 EXPECT_TRUE(agents.PrepareAhead()) << c.name;
                 agents.WorkAhead();
+            }
+            std::thread elsewhere;
+            if (ahead == Ahead::OnAnotherThread) {
+                elsewhere = std::thread([&] { agents.SnapAndPlanAhead(); });
+                agents.WaitBeforeChanges([&] {
+                    if (elsewhere.joinable())
+                        elsewhere.join();
+                });
             }
             if (c.callsBetween == Calls::KeepCorners) {
                 // None of these catches up with the surface but the last, by which time agent 5 has no
@@ -337,13 +348,16 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
                 for (const NavAgentId id : ids) agents.Warp(id, agents.Position(id) + glm::vec3(0.01f, 0, 0));
             }
             if (c.secondChange) {
+                if (elsewhere.joinable())
+                    elsewhere.join();  // the surface must not change under it
                 geometry.AddCylinder(navtest::Standing({10, 1, -6}), 3.0f, 1.0f);
                 EXPECT_GT(surface.Rebuild(geometry), 0);
             }
             std::vector<glm::vec3> trace;
             for (int frame = 0; frame < 60; ++frame) {
                 agents.Update(kFrame);
-                if (frame == 0 && ahead == Ahead::SnapAndPlan)
+                EXPECT_FALSE(elsewhere.joinable()) << c.name << ": the Update waited for it";
+                if (frame == 0 && ahead != Ahead::None && ahead != Ahead::Snap)
                     pathsAhead = agents.LastFrameStats().PathsAhead;
                 for (const NavAgentId id : ids) trace.push_back(agents.Position(id));
             }
@@ -352,18 +366,23 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
             return trace;
         };
         const std::vector<glm::vec3> caughtUp = run(Ahead::None);
-        for (const Ahead ahead : {Ahead::Snap, Ahead::SnapAndPlan}) {
+        for (const Ahead ahead : {Ahead::Snap, Ahead::SnapAndPlan, Ahead::OnAnotherThread}) {
+            pathsAhead = 0;
             const std::vector<glm::vec3> early = run(ahead);
-            const char* how = ahead == Ahead::Snap ? "snapped ahead" : "planned ahead";
+            const char* how = ahead == Ahead::Snap            ? "snapped ahead"
+                              : ahead == Ahead::SnapAndPlan ? "planned ahead"
+                                                            : "on another thread";
             ASSERT_EQ(early.size(), caughtUp.size()) << c.name << ", " << how;
             for (std::size_t i = 0; i < caughtUp.size(); ++i)
                 ASSERT_EQ(early[i], caughtUp[i]) << c.name << ", " << how << ", sample " << i;
+            if (ahead == Ahead::Snap)
+                continue;
+            // The surface changed again under what was worked out, or every agent moved: none of it fits.
+            if (c.secondChange || c.callsBetween == Calls::NudgeEveryone)
+                EXPECT_EQ(pathsAhead, 0) << c.name << ", " << how;
+            else
+                EXPECT_GT(pathsAhead, 0) << c.name << ", " << how << ": the re-plans were taken from what was worked out ahead";
         }
-        // The surface changed again under what was worked out, or every agent moved: none of it fits.
-        if (c.secondChange || c.callsBetween == Calls::NudgeEveryone)
-            EXPECT_EQ(pathsAhead, 0) << c.name;
-        else
-            EXPECT_GT(pathsAhead, 0) << c.name << ": the re-plans were taken from what was worked out ahead";
     }
 }
 
