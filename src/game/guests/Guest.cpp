@@ -377,8 +377,8 @@ bool Guest::TickKeepsAll(const GuestLookAhead::Answer& answer, double now) const
     if (!_isWait || (_sadEmojiPending && !(now < _sadEmojiDue)))
         return false;
     // Turned to the corner it faces, from where it stands, with the turn it was given.
-    if (!answer.hasCorner || !_hasFaced || !(answer.position == _facedFrom) || !(answer.corner == _facedTarget) ||
-        !(GetTransform().LocalRotation() == _facedLocalRotation))
+    if (!answer.hasCorner || !_hasFaced || !(answer.position == _facedFrom) ||
+        !(answer.corner == _facedTarget) || !(GetTransform().LocalRotation() == _facedLocalRotation))
         return false;
     // Stopped and idle already.
     if (_own.agent && _agentSpeedSet != 0.0f)

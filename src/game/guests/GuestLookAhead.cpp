@@ -525,7 +525,10 @@ void GuestLookAhead::Advance(platform::World& world) {
     if (_staleMarks.size() < _rowCount)
         _staleMarks.resize(_rowCount);
     std::atomic<std::size_t> marked{0};
-    jobs.ParallelFor(_rowCount, GuestsPerChunk, [this, &marked](std::size_t begin, std::size_t end, int) {
+    // Rows are stored only where they change when other threads read them; on one thread that would
+    // only add the compares.
+    const bool keepLines = jobs.ThreadCount() > 1;
+    jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         // The guests lie wherever they were made and another core wrote most of what is read here last:
         // ask for the next ones' lines while this one is copied (the guest first, then what it points to).
         for (std::size_t i = begin; i < std::min(end, begin + 2 * CopyLookAhead); ++i)
@@ -546,7 +549,10 @@ void GuestLookAhead::Advance(platform::World& world) {
                  (rayPoint && !guest._own.rayPointIsChild && !rayPoint->HasCurrentWorldPose()))) {
                 mark = StaleRow;
             } else {
-                CopyRowKeeping(guest, _rows[i]);
+                if (keepLines)
+                    CopyRowKeeping(guest, _rows[i]);
+                else
+                    CopyRow(guest, _rows[i]);
                 if (!NoteBody(i, false))
                     mark = NoBodyEntry;
             }
@@ -666,7 +672,8 @@ bool GuestLookAhead::NoteBody(std::size_t slot, bool grow) {
     }
     // Each body is one guest's, so each entry is written by one row; only where it changes, so the
     // line stays in the caches of the threads that read it.
-    const std::uint64_t entry = (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(slot);
+    const std::uint64_t entry =
+        (static_cast<std::uint64_t>(id.Generation) << 32) | static_cast<std::uint64_t>(slot);
     if (_guestOfCollider[id.Index] != entry)
         _guestOfCollider[id.Index] = entry;
     return true;
