@@ -52,11 +52,11 @@ std::uint64_t PlayAndHash(int threads, int guests, int frames, bool steadyTicks 
             lookedAt += lookAhead.LookedAt();
             steady += lookAhead.SteadyCount();
         }
-        if (steadyTicks)
+        if (steadyTicks && threads > 1)
             EXPECT_GT(steady, static_cast<std::size_t>(frames) * guests / 10)
                 << "many held guests' ticks were found to change nothing, so skipping them is compared";
         else
-            EXPECT_EQ(steady, 0u);
+            EXPECT_EQ(steady, 0u) << "only a pass with workers looks for them";
         EXPECT_GT(posed, 0) << "some figures are in view, so posing is part of what is compared";
         EXPECT_GT(lookedAt, static_cast<std::size_t>(frames) * guests / 2)
             << "most guests' look-ahead ran in the pass, so its answers are part of what is compared";
@@ -98,7 +98,8 @@ TEST(CrowdThreads, TheParkAfterManyFramesIsTheSameForOneAndSeveralThreads) {
 TEST(CrowdThreads, SkippingTheTicksThatChangeNothingLeavesTheParkAsAFullTickWould) {
     constexpr int kGuests = 800;
     constexpr int kFrames = 900;
-    const std::uint64_t full = PlayAndHash(1, kGuests, kFrames, false);
-    EXPECT_EQ(PlayAndHash(1, kGuests, kFrames, true), full);
+    const std::uint64_t full = PlayAndHash(4, kGuests, kFrames, false);
     EXPECT_EQ(PlayAndHash(4, kGuests, kFrames, true), full);
+    EXPECT_EQ(PlayAndHash(2, kGuests, kFrames, true), full);
+    EXPECT_EQ(PlayAndHash(1, kGuests, kFrames, true), full);
 }

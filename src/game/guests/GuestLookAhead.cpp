@@ -569,6 +569,9 @@ void GuestLookAhead::Advance(platform::World& world) {
     std::atomic<std::size_t> lookedAt{0};
     std::atomic<std::size_t> steadyCount{0};
     const double now = world.GetTime().GameTime();
+    // Worth it only with workers to share the checks with: on one thread they would cost what they spare
+    // the ticks, and more.
+    const bool findSteady = _steadyTicks && jobs.ThreadCount() > 1;
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         std::size_t looked = 0;
         std::size_t steady = 0;
@@ -587,10 +590,10 @@ void GuestLookAhead::Advance(platform::World& world) {
                     _colliders->PrefetchCollider(ahead.lastBlocker);
                 // What Guest::TickKeepsAll reads of the guest, then (once that is in) its transform and
                 // animator.
-                if (Wanted(ahead))
+                if (findSteady && Wanted(ahead))
                     PrefetchTick(*_guests[i + BlockerLookAhead / 2]);
             }
-            if (i + BlockerLookAhead / 4 < end && Wanted(_rows[i + BlockerLookAhead / 4]))
+            if (findSteady && i + BlockerLookAhead / 4 < end && Wanted(_rows[i + BlockerLookAhead / 4]))
                 PrefetchTickParts(*_guests[i + BlockerLookAhead / 4]);
             const Row& row = _rows[i];
             Answer& answer = _answers[i];
@@ -613,7 +616,7 @@ void GuestLookAhead::Advance(platform::World& world) {
             ++looked;
             SteadyNote seen;
             const Guest& guest = *_guests[i];
-            if (_steadyTicks && guest.TickKeepsAll(fresh, now)) {
+            if (findSteady && guest.TickKeepsAll(fresh, now)) {
                 seen.edits = guest._edits;
                 seen.currentIndex = guest._currentIndex;
                 seen.poseVersion = guest.GetTransform().PoseVersion();

@@ -171,8 +171,9 @@ public:
     /// What the pass found of `guest`'s tick, while nothing of the guest (its state, its pose) has
     /// changed since; No once anything has. Game thread only.
     Steady SteadyTick(const Guest& guest);
-    /// Whether the pass looks for guests whose tick would change nothing (on by default); off, every
-    /// guest ticks in full, which must come out the same.
+    /// Whether the pass looks for guests whose tick would change nothing (on by default), which it does
+    /// only while the job system has more than one thread; off, every guest ticks in full, which must
+    /// come out the same.
     void SetSteadyTicks(bool on) { _steadyTicks = on; }
     bool SteadyTicks() const { return _steadyTicks; }
     /// Guests whose tick this frame's pass found would change nothing. [Limit: >= 0]

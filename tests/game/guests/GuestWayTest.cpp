@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GuestFixture.h"
+#include "platform/jobs/JobSystem.h"
 
 using namespace game;
 using namespace game::testing;
@@ -105,6 +106,7 @@ TEST_F(Way, TwoGuestsOnOneSpotPartAndBothRide) {
 // passes by. Frame after frame of such a second its tick changes nothing but the time it has been held,
 // so a tick that skipped that too would leave it standing for good.
 TEST_F(Way, AGuestHeldByOneBoundElsewhereWalksOnPastIt) {
+    world.GetSystem<platform::JobSystem>().SetThreadCount(2);  // the look-ahead looks for steady ticks
     SaveIndices(1, 0);
     Start();
     ASSERT_FALSE(HasFatalFailure());
