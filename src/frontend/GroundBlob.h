@@ -1,8 +1,9 @@
 #pragma once
 // A soft blob shadow on the ground: an ellipse, darkest in the middle and fading out to its rim. Each
 // shadow-casting part lays one under itself. A figure far enough away to be a few dozen pixels across
-// is one dark patch on the ground to the eye, so Fast lays one blob in place of its parts' stack
-// (MergeBlobs): about as much shadow, spread the same way about the same middle. A software rasterizer
+// is a dark contact under its feet and a softer patch leaning away from the sun to the eye, so Fast
+// lays two blobs in place of its parts' stack (MergeBlobs, one for the parts on the ground and one for
+// the rest): about as much shadow, spread the same way about the same middle. A software rasterizer
 // sets up and fills every blob, and a figure has about nine parts.
 #include <cstddef>
 #include <span>
@@ -37,8 +38,13 @@ float StackOpacity(std::span<const GroundBlob> blobs, glm::vec2 p);
 /// One blob gives itself back. [Limit: not empty]
 GroundBlob MergeBlobs(std::span<const GroundBlob> blobs);
 
-/// Fast lays one merged blob for a figure whose merged blob reaches at most this far from its middle on
-/// screen, and its parts' own blobs for a larger one. [Units: screen px]
+/// A figure's parts whose lowest point is at most this far above the ground (legs, feet) merge apart
+/// from the rest: their blob is the dark contact under the figure. One blob for the whole figure has
+/// its middle drawn away from the feet by the body and head, whose blobs lean away from the sun, and
+/// came out too faint under the feet. [Units: m]
+inline constexpr float kContactHeight = 0.25f;
+/// Fast lays the two merged blobs for a figure whose parts' blobs merged into one would reach at most
+/// this far from its middle on screen, and the parts' own blobs for a larger one. [Units: screen px]
 inline constexpr float kMergedShadowPixels = 48.0f;
 /// Nor does it merge more parts than a figure has (a body, limbs, a face and a hat of a few pieces):
 /// many shapes under one object without a shape of its own are a ride or a row of scenery, whose

@@ -396,7 +396,7 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
                     // Laid once the figure's other parts are known (below).
                     _partShadows.push_back({FigureOf(*r, lastFigure),
                                             static_cast<std::uint32_t>(_partShadows.size()),
-                                            AxisAlignedBlob(at, extent, alpha)});
+                                            above <= kContactHeight, AxisAlignedBlob(at, extent, alpha)});
                 } else {
                     const float reach = std::max(half.x, half.z) * 1.5f + glm::length(lean);
                     const glm::vec3 ground(at.x, light.GroundHeight, at.y);
@@ -458,7 +458,9 @@ void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pix
                                      float groundHeight, SceneRenderer* upper, const glm::vec4& cut) {
     // A figure's parts one after another, each figure's in the order they were met.
     std::sort(_partShadows.begin(), _partShadows.end(), [](const PartShadow& a, const PartShadow& b) {
-        return a.Figure != b.Figure ? std::less<>()(a.Figure, b.Figure) : a.Order < b.Order;
+        if (a.Figure != b.Figure)
+            return std::less<>()(a.Figure, b.Figure);
+        return a.Grounded != b.Grounded ? a.Grounded : a.Order < b.Order;
     });
     const auto lay = [&](const GroundBlob& blob) {
         const float reach = BlobReach(blob);
@@ -491,16 +493,25 @@ void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pix
               [](const FigureRun& a, const FigureRun& b) { return a.Order < b.Order; });
     for (const FigureRun& run : _figureRuns) {
         _figureBlobs.clear();
-        for (std::size_t i = run.First; i < run.End; ++i) _figureBlobs.push_back(_partShadows[i].Blob);
+        std::size_t grounded = 0;  // the parts on the ground come first
+        for (std::size_t i = run.First; i < run.End; ++i) {
+            _figureBlobs.push_back(_partShadows[i].Blob);
+            grounded += _partShadows[i].Grounded ? 1 : 0;
+        }
         if (_figureBlobs.size() > 1 && _figureBlobs.size() <= kMostMergedParts) {
-            // One blob for the figure where it is too small on screen for its parts' to be told apart.
-            const GroundBlob merged = MergeBlobs(_figureBlobs);
-            const float reach = BlobReach(merged);
-            const glm::vec3 ground(merged.Centre.x, groundHeight, merged.Centre.y);
+            // Where the figure is too small on screen for its parts' blobs to be told apart: one blob for
+            // its parts on the ground and one for the rest.
+            const GroundBlob all = MergeBlobs(_figureBlobs);
+            const float reach = BlobReach(all);
+            const glm::vec3 ground(all.Centre.x, groundHeight, all.Centre.y);
             const float pixels =
                 ProjectedRadius(reach, glm::dot(ground - _eye, _forward) - reach, pixelsPerMetre);
             if (pixels <= kMergedShadowPixels) {
-                lay(merged);
+                const std::span<const GroundBlob> blobs(_figureBlobs);
+                if (grounded > 0)
+                    lay(MergeBlobs(blobs.first(grounded)));
+                if (grounded < blobs.size())
+                    lay(MergeBlobs(blobs.subspan(grounded)));
                 continue;
             }
         }

@@ -118,8 +118,9 @@ private:
     /// Lays the batches out for upload, transparent ones far to near. For the renderer of the upper
     /// rows Draw does it, on the thread that draws them.
     void Order();
-    /// Fast: lays the blob shadows of the parts met by Gather, one for each figure small on screen
-    /// (GroundBlob). `cut` is the plane of the upper renderer's rows, as Gather has it.
+    /// Fast: lays the blob shadows of the parts met by Gather, for each figure small on screen one for
+    /// the parts on the ground and one for the rest (GroundBlob). `cut` is the plane of the upper renderer's
+    /// rows, as Gather has it.
     void LayFigureShadows(const platform::Frustum& frustum, float pixelsPerMetre, float groundHeight,
                           SceneRenderer* upper, const glm::vec4& cut);
     void DrawBatch(int batch, std::size_t first, std::size_t count);
@@ -140,6 +141,9 @@ private:
     struct PartShadow {
         const platform::SceneObject* Figure = nullptr;
         std::uint32_t Order = 0;
+        /// Its lowest point at most kContactHeight above the ground: merged with the figure's other such
+        /// parts, apart from the rest.
+        bool Grounded = false;
         GroundBlob Blob;
     };
     std::vector<PartShadow> _partShadows;

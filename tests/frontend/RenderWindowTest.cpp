@@ -487,7 +487,7 @@ struct FigureScene {
     }
 };
 
-TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheirs) {
+TEST(RenderWindow, AFigureSmallOnScreenLaysTwoShadowsAtFastWhereItsPartsLaidTheirs) {
     const struct {
         RenderQuality Quality;
         float Distance;  // m
@@ -495,14 +495,15 @@ TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheir
         int Shadows;
     } cases[] = {
         {RenderQuality::Full, 7.0f, 0, FigureScene::kShadowParts},
-        {RenderQuality::Fast, 7.0f, 0, 1},
+        // Two: the legs' contact and the rest.
+        {RenderQuality::Fast, 7.0f, 0, 2},
         // Close up its parts' shadows can be told apart: Fast lays them as Full does.
         {RenderQuality::Full, 2.0f, 0, FigureScene::kShadowParts},
         {RenderQuality::Fast, 2.0f, 0, FigureScene::kShadowParts},
         // A fence's posts under one object merge while they are as few as a figure's parts, and no more.
-        {RenderQuality::Fast, 7.0f, 8, 1 + 1},
+        {RenderQuality::Fast, 7.0f, 8, 2 + 1},
         {RenderQuality::Fast, 7.0f, static_cast<int>(kMostMergedParts) + 1,
-         1 + static_cast<int>(kMostMergedParts) + 1},
+         2 + static_cast<int>(kMostMergedParts) + 1},
     };
     // The ground's pixels darker than bare ground (a corner of the picture), by how much (0..255 of
     // green), where the figure does not cover it.
@@ -539,8 +540,8 @@ TEST(RenderWindow, AFigureSmallOnScreenLaysOneShadowAtFastWhereItsPartsLaidTheir
                 continue;
             }
             ASSERT_EQ(dark.size(), fullShade.size());
-            // The one blob lies where the parts' lay: it darkens most of the ground they darken, and about
-            // as much in all.
+            // The two blobs lie where the parts' lay: they darken most of the ground those darken, and
+            // about as much in all.
             std::size_t shaded = 0, covered = 0;
             long fullSum = 0, fastSum = 0;
             for (std::size_t i = 0; i < dark.size(); ++i) {
