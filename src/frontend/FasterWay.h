@@ -12,22 +12,15 @@ public:
     /// Frames of a trial run of each way, compared by their medians. [Limit: 1..kMaxTrial]
     static constexpr int kMaxTrial = 32;
     struct Settings {
-        /// Frames between the end of one trial of the other way and the start of the next, after a
-        /// trial that changed the way. [Limit: >= Trial]
+        /// Frames between the end of one trial of the other way and the start of the next.
         int Period = 120;
-        /// Frames of a trial. A trial's frames are a player's slowest when the other way loses, so it
-        /// is kept short and, while trials keep confirming the way, they come further apart.
-        int Trial = 8;
+        int Trial = 12;
         /// How much faster the other way must be to take over. [Units: fraction of the time]
         double Margin = 0.05;
         /// The first frames reported, whose times are left out: a renderer's first frames build shader
         /// variants and buffers and are slower than any after, which made the first way lose its first
         /// trial. [Limit: >= 0]
         int WarmUp = 12;
-        /// Each trial that keeps the way doubles the frames to the next, up to this many; a trial that
-        /// changes the way goes back to Period. So a steady machine pays for fewer slow frames, and a
-        /// change of its load is still followed within MaxPeriod frames. [Limit: >= Period]
-        int MaxPeriod = 480;
     };
 
     explicit FasterWay(bool firstChoice, Settings settings);
@@ -56,7 +49,6 @@ private:
     Settings _settings;
     bool _preferred;
     bool _trying = false;
-    int _period = 0;  // frames from the end of the last trial to the next
     int _frames = 0;  // since the last trial, or into the current one
     int _warmUp = 0;  // frames still to leave out
     Times _ways[2];   // by way

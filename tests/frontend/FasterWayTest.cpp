@@ -1,6 +1,5 @@
 // Choosing the faster of two ways of drawing by timing them: most frames go the faster way, a short
 // trial of the other way now and then, and a change of machine load is followed at the next trial.
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -11,8 +10,7 @@
 namespace frontend {
 namespace {
 
-// Trials every 100 frames however they come out (no lengthening), unless a test sets MaxPeriod.
-constexpr FasterWay::Settings kSettings{100, 10, 0.05, 12, 100};
+constexpr FasterWay::Settings kSettings{100, 10, 0.05};
 
 /// Runs `frames` frames whose time is `cost(frame, way)`; returns the way of each frame.
 std::vector<bool> Play(FasterWay& chooser, int frames, const std::function<double(int, bool)>& cost) {
@@ -96,47 +94,6 @@ TEST(FasterWay, TheFirstFramesSlowWarmingUpDoNotDecideTheFirstTrial) {
         EXPECT_EQ(Count(ways, false), settings.Trial);
         EXPECT_EQ(Count(ways, false, c.LeftOut + settings.Trial), settings.Trial);
     }
-}
-
-/// Lengths of the runs of frames that went `way`, in order.
-std::vector<int> Runs(const std::vector<bool>& ways, bool way) {
-    std::vector<int> runs;
-    for (std::size_t i = 0; i < ways.size(); ++i) {
-        if (ways[i] != way)
-            continue;
-        if (i == 0 || ways[i - 1] != way)
-            runs.push_back(0);
-        ++runs.back();
-    }
-    return runs;
-}
-
-TEST(FasterWay, TrialsThatKeepTheWayComeFurtherApartUntilOneChangesIt) {
-    FasterWay::Settings settings{100, 10, 0.05, 0, 400};
-    FasterWay chooser(true, settings);
-    // The first choice is faster until frame 2000, then the other way is.
-    const std::vector<bool> ways = Play(chooser, 3000, [](int f, bool way) {
-        if (way)
-            return f < 2000 ? 10.0 : 20.0;
-        return 14.0;
-    });
-    EXPECT_FALSE(chooser.Preferred());
-    // Before the change: a trial after 10 frames, then 200, 400 and at most 400 between trials.
-    const std::vector<int> kept = Runs(std::vector<bool>(ways.begin(), ways.begin() + 2000), true);
-    ASSERT_GE(kept.size(), 5u);
-    EXPECT_EQ(kept[0], 10);
-    EXPECT_EQ(kept[1], 200);
-    EXPECT_EQ(kept[2], 400);
-    EXPECT_EQ(kept[3], 400);
-    for (int run : Runs(std::vector<bool>(ways.begin(), ways.begin() + 2000), false)) EXPECT_EQ(run, 10);
-    // After it: the way changes at the first trial, within 400 frames; the trials of the old way start
-    // again 100 frames after that trial, then lengthen as they keep the new way.
-    const std::vector<int> after = Runs(std::vector<bool>(ways.begin() + 2000, ways.end()), false);
-    ASSERT_GE(after.size(), 3u);
-    EXPECT_EQ(after[0], 10 + 100);
-    EXPECT_EQ(after[1], 200);
-    EXPECT_EQ(after[2], 400);
-    EXPECT_GE(std::count(ways.begin() + 2000, ways.begin() + 2410, false), 10);
 }
 
 TEST(FasterWay, TimesReportedAFrameLateCountForTheWayTheFrameWent) {
