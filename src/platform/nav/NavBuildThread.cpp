@@ -83,17 +83,21 @@ void NavBuildThread::WaitTask() {
     std::unique_lock lock(_mutex);
     if (_task) {
         // Not begun (the thread is late, or busy with a build): run here rather than wait for it.
-        std::function<void()> task = std::move(_task);
-        _task = nullptr;
-        _taskRunning = true;
-        lock.unlock();
-        task();
-        lock.lock();
-        _taskRunning = false;
-        _done.notify_all();
+        RunTask(lock);
         return;
     }
     _done.wait(lock, [this] { return !_task && !_taskRunning; });
+}
+
+void NavBuildThread::RunTask(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(_task);
+    _task = nullptr;
+    _taskRunning = true;
+    lock.unlock();
+    task();
+    lock.lock();
+    _taskRunning = false;
+    _done.notify_all();
 }
 
 void NavBuildThread::Loop() {
@@ -102,14 +106,7 @@ void NavBuildThread::Loop() {
         // Work handed over before quitting is still run, so Wait and WaitTask never wait for ever.
         _wake.wait(lock, [this] { return _job != nullptr || _task || _quit; });
         if (_task) {
-            std::function<void()> task = std::move(_task);
-            _task = nullptr;
-            _taskRunning = true;
-            lock.unlock();
-            task();
-            lock.lock();
-            _taskRunning = false;
-            _done.notify_all();
+            RunTask(lock);
             continue;
         }
         if (_job == nullptr) {

@@ -54,6 +54,9 @@ public:
 private:
     struct Arena;
     void Loop();
+    /// Takes the handed-over task and runs it outside the lock, whichever thread calls; `lock` holds
+    /// the mutex on entry and on return.
+    void RunTask(std::unique_lock<std::mutex>& lock);
 
     int _tileThreads = 1;
     std::unique_ptr<Arena> _arena;
