@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "game/park/AmusementPark.h"
 #include "platform/core/World.h"
 #include "platform/core/Input.h"
 #include "support/CrowdPark.h"
@@ -159,12 +158,7 @@ void BM_PacedCrowdFramesTwice(benchmark::State& state) {
     options.threads = static_cast<int>(state.range(1));
     constexpr std::size_t kFrames = 120;
     constexpr std::size_t kWindow = 20;
-    int rides = 0;
-    {
-        support::CrowdPark empty("twice-rides", {.guests = 0, .openAttraction = 0, .currentAttraction = 0});
-        empty.StartGame();
-        rides = static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
-    }
+    const int rides = support::DefaultRideCount();
     for (auto _ : state) {
         std::vector<double> frames[2];
         std::vector<std::vector<double>> phases[2];
@@ -260,12 +254,7 @@ void BM_PurchaseFramePhases(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     app::Options options;
     options.threads = static_cast<int>(state.range(1));
-    int rides = 0;
-    {
-        support::CrowdPark empty("purchase-rides", {.guests = 0, .openAttraction = 0, .currentAttraction = 0});
-        empty.StartGame();
-        rides = static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
-    }
+    const int rides = support::DefaultRideCount();
     constexpr std::size_t kOrdinary = 120;
     const char* frameNames[3] = {"p", "n", "a"};
     std::map<std::string, std::vector<double>> growth;

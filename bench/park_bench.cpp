@@ -84,16 +84,6 @@ void BM_PurchaseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PurchaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-/// Rides in the default park.
-int RideCount() {
-    static const int count = [] {
-        Park park(0);
-        park.StartGame();
-        return static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
-    }();
-    return count;
-}
-
 /// Plays one frame; with `paced`, then waits out the rest of the frame's 1/60 s as the window does
 /// (vsync), so work left on other threads has the time between frames a player's machine gives it.
 /// Returns the frame's own time on the game's thread; `cpuMs`, if given, receives the CPU time the game's
@@ -147,7 +137,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const bool paced = state.range(1) != 0;
     const int threads = static_cast<int>(state.range(2));
     const int buildThreads = static_cast<int>(state.range(3));
-    const int rides = RideCount();
+    const int rides = support::DefaultRideCount();
     std::vector<double> crowdCpu, excessCpu;
     double crowdExcessWorst = 0.0, crowdExcessCpuWorst = 0.0;
     std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;

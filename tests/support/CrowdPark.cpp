@@ -92,4 +92,13 @@ void CrowdPark::Play(int frames) {
     for (int i = 0; i < frames; ++i) _session->Frame(Frame);
 }
 
+int DefaultRideCount() {
+    static const int count = [] {
+        CrowdPark empty("ride-count", {.guests = 0, .openAttraction = 0, .currentAttraction = 0});
+        empty.StartGame();
+        return static_cast<int>(game::AmusementPark::Instance->AttractionsList().size());
+    }();
+    return count;
+}
+
 }  // namespace support

@@ -35,6 +35,9 @@ struct CrowdSave {
     bool hats = false;
 };
 
+/// Rides in the default park, read off an empty park the first time it is asked for.
+int DefaultRideCount();
+
 /// Changes the loaded content before the session starts (a ride moved for a layout, say).
 using ContentEdit = std::function<void(content::GameContent&)>;
 
