@@ -69,19 +69,23 @@ float StackOpacity(std::span<const GroundBlob> blobs, glm::vec2 p) {
     return 1.0f - through;
 }
 
-GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
-    if (blobs.size() == 1)
-        return blobs.front();
-    double total = 0.0;
+namespace {
+
+/// MergeBlobs' middle and half axes, and the blobs' weight in all (0 when they lay nothing, the
+/// first blob then given back as it is).
+GroundBlob Shape(std::span<const GroundBlob> blobs, double* total) {
+    *total = 0.0;
     glm::dvec2 mean(0.0);
     for (const GroundBlob& b : blobs) {
         const double w = Weight(b);
-        total += w;
+        *total += w;
         mean += w * glm::dvec2(b.Centre);
     }
-    if (total <= 0.0)
+    if (*total <= 0.0) {
+        *total = 0.0;
         return blobs.front();
-    mean /= total;
+    }
+    mean /= *total;
     // Second moments about the mean: each blob's own spread along its axes, and its offset.
     const double spread = Spread();
     double xx = 0.0, xz = 0.0, zz = 0.0;
@@ -97,9 +101,9 @@ GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
             zz += w * spread * a.y * a.y;
         }
     }
-    xx /= total;
-    xz /= total;
-    zz /= total;
+    xx /= *total;
+    xz /= *total;
+    zz /= *total;
     // The ellipse of those moments: the eigenvectors of the 2x2 matrix, each half axis as long as a
     // blob's that spreads as far along it.
     const double mid = 0.5 * (xx + zz);
@@ -114,6 +118,27 @@ GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
     merged.Centre = glm::vec2(mean);
     merged.Axes[0] = glm::vec2(along * std::sqrt(major / spread));
     merged.Axes[1] = glm::vec2(across * std::sqrt(minor / spread));
+    return merged;
+}
+
+}  // namespace
+
+GroundBlob MergedBlobShape(std::span<const GroundBlob> blobs) {
+    if (blobs.size() == 1)
+        return blobs.front();
+    double total = 0.0;
+    GroundBlob shape = Shape(blobs, &total);
+    shape.Alpha = 0.0f;
+    return shape;
+}
+
+GroundBlob MergeBlobs(std::span<const GroundBlob> blobs) {
+    if (blobs.size() == 1)
+        return blobs.front();
+    double total = 0.0;
+    GroundBlob merged = Shape(blobs, &total);
+    if (total <= 0.0)
+        return merged;
     // As much shadow as the blobs lay between them, but never darker than the stack is where it is
     // darkest, taken as the darker of its middle and the middle of its heaviest blob (the stack is at
     // least as dark as a blob's alpha at that blob's middle): where blobs overlap, the blended stack

@@ -51,6 +51,11 @@ inline constexpr float kMergedShadowPixels = 48.0f;
 /// blobs stay apart.
 inline constexpr std::size_t kMostMergedParts = 32;
 
+/// Where MergeBlobs would lay its blob and how far it would reach, without working out its opacity
+/// (which takes the stack's at two points; Alpha is 0 unless one blob is given): enough to tell how
+/// large the merged blob is on screen. [Limit: not empty]
+GroundBlob MergedBlobShape(std::span<const GroundBlob> blobs);
+
 /// The longer half axis. [Units: m]
 float BlobReach(const GroundBlob& blob);
 

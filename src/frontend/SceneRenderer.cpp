@@ -501,7 +501,7 @@ void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pix
         if (_figureBlobs.size() > 1 && _figureBlobs.size() <= kMostMergedParts) {
             // Where the figure is too small on screen for its parts' blobs to be told apart: one blob for
             // its parts on the ground and one for the rest.
-            const GroundBlob all = MergeBlobs(_figureBlobs);
+            const GroundBlob all = MergedBlobShape(_figureBlobs);
             const float reach = BlobReach(all);
             const glm::vec3 ground(all.Centre.x, groundHeight, all.Centre.y);
             const float pixels =

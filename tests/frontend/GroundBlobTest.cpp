@@ -166,5 +166,32 @@ TEST(GroundBlob, OneBlobAndTheEdgeCasesMergeIntoSomethingDrawable) {
     EXPECT_NEAR(two.Alpha, 1.0f - 0.7f * 0.7f, 1e-5f);
 }
 
+TEST(GroundBlob, TheShapeAloneIsWhereTheMergedBlobLiesAndAsLarge) {
+    // The renderer sizes a figure's merged blob on screen by the shape alone: it must be the merge's
+    // own, to the bit, or a figure at the threshold would be judged by a blob it never lays.
+    const struct {
+        const char* Name;
+        std::vector<GroundBlob> Stack;
+    } cases[] = {
+        {"a standing figure", FigureStack()},
+        {"the figure turned", Turned(FigureStack(), 2.0f)},
+        {"its parts on the ground", {FigureStack()[0], FigureStack()[1]}},
+        {"nothing to lay",
+         {AxisAlignedBlob({0, 0}, {0.3f, 0.2f}, 0.0f), AxisAlignedBlob({1, 0}, {0.3f, 0.2f}, 0.0f)}},
+        {"a flat one",
+         {AxisAlignedBlob({0, 0}, {0.3f, 0.0f}, 0.3f), AxisAlignedBlob({0, 0}, {0.2f, 0.2f}, 0.3f)}},
+    };
+    for (const auto& c : cases) {
+        const GroundBlob merged = MergeBlobs(c.Stack);
+        const GroundBlob shape = MergedBlobShape(c.Stack);
+        EXPECT_EQ(shape.Centre, merged.Centre) << c.Name;
+        EXPECT_EQ(shape.Axes[0], merged.Axes[0]) << c.Name;
+        EXPECT_EQ(shape.Axes[1], merged.Axes[1]) << c.Name;
+        EXPECT_EQ(BlobReach(shape), BlobReach(merged)) << c.Name;
+    }
+    const GroundBlob one = FigureStack()[2];
+    EXPECT_EQ(MergedBlobShape(std::vector<GroundBlob>{one}).Alpha, one.Alpha) << "one blob is its own merge";
+}
+
 }  // namespace
 }  // namespace frontend
