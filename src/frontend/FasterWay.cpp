@@ -7,6 +7,8 @@ namespace frontend {
 FasterWay::FasterWay(bool firstChoice, Settings settings) : _settings(settings), _preferred(firstChoice) {
     _settings.Trial = std::clamp(_settings.Trial, 1, kMaxTrial);
     _settings.Period = std::max(_settings.Period, _settings.Trial);
+    _settings.MaxPeriod = std::max(_settings.MaxPeriod, _settings.Period);
+    _period = _settings.Period;
     // The first trial comes as soon as the first choice has a trial's worth of frames after its warm-up.
     _frames = _settings.Period - _settings.Trial;
     _warmUp = std::max(_settings.WarmUp, 0);
@@ -22,7 +24,7 @@ void FasterWay::Report(bool way, double ms) {
         return;
     ++_frames;
     if (!_trying) {
-        if (_frames >= _settings.Period) {
+        if (_frames >= _period) {
             _trying = true;
             _frames = 0;  // a trial's frames fill the other way's times anew
         }
@@ -33,8 +35,12 @@ void FasterWay::Report(bool way, double ms) {
     // The preferred way's latest frames against the trial's.
     const double mine = Median(_ways[_preferred ? 1 : 0]);
     const double other = Median(_ways[_preferred ? 0 : 1]);
-    if (other < mine * (1.0 - _settings.Margin))
+    if (other < mine * (1.0 - _settings.Margin)) {
         _preferred = !_preferred;
+        _period = _settings.Period;  // soon again: the machine's load may be changing
+    } else {
+        _period = std::min(2 * _period, _settings.MaxPeriod);
+    }
     _trying = false;
     _frames = 0;
 }

@@ -2,7 +2,9 @@
 // Picks the faster of two ways of drawing a frame by timing both as the game runs: most frames go the
 // way that has been faster, and every so often a short run of the other way checks that this still
 // holds. The window uses it for the second context (UpperHalfDrawer), which wins on an idle machine and
-// can lose where other work takes the cores its threads need.
+// can lose where other work takes the cores its threads need. A trial of the slower way is a run of a
+// player's slowest frames, so while trials keep confirming the way they come further apart, up to a
+// limit that bounds how long a change of the machine's load goes unnoticed.
 #include <array>
 
 namespace frontend {
@@ -12,7 +14,8 @@ public:
     /// Frames of a trial run of each way, compared by their medians. [Limit: 1..kMaxTrial]
     static constexpr int kMaxTrial = 32;
     struct Settings {
-        /// Frames between the end of one trial of the other way and the start of the next.
+        /// Frames between the end of one trial of the other way and the start of the next, after the
+        /// first trial and after one that changed the way. [Limit: >= Trial]
         int Period = 120;
         int Trial = 12;
         /// How much faster the other way must be to take over. [Units: fraction of the time]
@@ -21,6 +24,9 @@ public:
         /// variants and buffers and are slower than any after, which made the first way lose its first
         /// trial. [Limit: >= 0]
         int WarmUp = 12;
+        /// Each trial that keeps the way doubles the frames to the next, up to this many (8 s at 60
+        /// frames a second): trials 120 frames apart were one frame in eleven. [Limit: >= Period]
+        int MaxPeriod = 480;
     };
 
     explicit FasterWay(bool firstChoice, Settings settings);
@@ -49,6 +55,7 @@ private:
     Settings _settings;
     bool _preferred;
     bool _trying = false;
+    int _period = 0;  // frames from the end of the last trial to the next
     int _frames = 0;  // since the last trial, or into the current one
     int _warmUp = 0;  // frames still to leave out
     Times _ways[2];   // by way

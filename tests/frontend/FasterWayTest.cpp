@@ -1,5 +1,7 @@
 // Choosing the faster of two ways of drawing by timing them: most frames go the faster way, a short
-// trial of the other way now and then, and a change of machine load is followed at the next trial.
+// trial of the other way now and then, further apart while the way holds, and a change of machine load
+// is followed at the next trial.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -29,6 +31,16 @@ int Count(const std::vector<bool>& ways, bool way, int from = 0) {
     return n;
 }
 
+/// The frames at which a run of `way` starts after frames of the other way.
+std::vector<int> RunStarts(const std::vector<bool>& ways, bool way) {
+    std::vector<int> starts;
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        if (ways[i] == way && (i == 0 || ways[i - 1] != way))
+            starts.push_back(static_cast<int>(i));
+    }
+    return starts;
+}
+
 TEST(FasterWay, MostFramesGoTheFasterWayWhicheverComesFirst) {
     struct Case {
         const char* Name;
@@ -47,10 +59,12 @@ TEST(FasterWay, MostFramesGoTheFasterWayWhicheverComesFirst) {
             return (way ? c.TrueMs : c.FalseMs) * (f % 7 == 0 ? 3.0 : 1.0);
         });
         EXPECT_EQ(chooser.Preferred(), c.Expected) << c.Name;
-        // After the first trial only the short trials go the other way: 10 frames in each 110.
+        // After the first trials only short trials go the other way, 10 frames each, 100 frames apart
+        // and then 200 and 400 while the way holds.
         const int other = Count(ways, !c.Expected, 100);
-        EXPECT_GE(other, 70) << c.Name;
-        EXPECT_LE(other, 90) << c.Name;
+        EXPECT_GE(other, 10) << c.Name;
+        EXPECT_LE(other, 30) << c.Name;
+        EXPECT_EQ(other % 10, 0) << c.Name << ": whole trials only";
     }
 }
 
@@ -62,10 +76,59 @@ TEST(FasterWay, AWayThatGrowsSlowerIsLeftAtTheNextTrial) {
             return f < 500 ? 8.0 : 20.0;
         return 12.0;
     });
-    EXPECT_EQ(Count(ways, false, 100) - Count(ways, false, 500), 40) << "only trials before the change";
+    EXPECT_EQ(Count(ways, false, 100) - Count(ways, false, 500), 10) << "only a trial before the change";
     EXPECT_FALSE(chooser.Preferred());
-    // Within a trial and a period of the change the first way has taken over.
-    EXPECT_GE(Count(ways, false, 620), 340);
+    // The trials had come 200 and then 400 frames apart: the one due at frame 642 hands the frames to
+    // the first way.
+    EXPECT_TRUE(ways[641]);
+    for (int f = 652; f < 740; ++f) EXPECT_FALSE(ways[static_cast<std::size_t>(f)]) << "frame " << f;
+    EXPECT_GE(Count(ways, false, 660), 320);
+}
+
+TEST(FasterWay, TrialsComeFurtherApartWhileTheWayHoldsUpToTheLongestPeriod) {
+    // A steady machine, frames wobbling as on a busy one: each trial that keeps the way doubles the
+    // frames to the next (100 at first), so the other way's trials, 10 frames each, come 200, 400 and
+    // then 800 frames apart, and stay 800 apart.
+    FasterWay::Settings settings = kSettings;
+    settings.MaxPeriod = 800;
+    FasterWay chooser(true, settings);
+    const std::vector<bool> ways = Play(chooser, 6000, [](int f, bool way) {
+        return (way ? 10.0 : 13.0) * (f % 7 == 0 ? 3.0 : 1.0) * (1.0 + 0.04 * ((f * 37) % 5 - 2) / 2.0);
+    });
+    EXPECT_TRUE(chooser.Preferred());
+    const std::vector<int> trials = RunStarts(ways, false);
+    ASSERT_GE(trials.size(), 5u);
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < trials.size(); ++i) gaps.push_back(trials[i] - trials[i - 1] - 10);
+    std::vector<int> expected = {200, 400};
+    while (expected.size() < gaps.size()) expected.push_back(800);
+    EXPECT_EQ(gaps, expected);
+    for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_EQ(Count(ways, false, trials[i]) % 10, 0);
+    // In steady play one frame in 81 goes the slower way; trials every 110 frames made it one in 11.
+    EXPECT_LE(Count(ways, false, 3000), 3000 / 81 + 10);
+}
+
+TEST(FasterWay, AfterATrialThatChangedTheWayTrialsComeSoonAgain) {
+    // The trials had come 800 frames apart when the first way slows past the second: the trial due
+    // next hands the frames over, and the first way is tried again 100 frames later, then 200.
+    FasterWay::Settings settings = kSettings;
+    settings.MaxPeriod = 800;
+    FasterWay chooser(true, settings);
+    const std::vector<bool> ways =
+        Play(chooser, 5000, [](int f, bool way) { return way ? (f < 3000 ? 10.0 : 20.0) : 13.0; });
+    EXPECT_FALSE(chooser.Preferred());
+    const std::vector<int> second = RunStarts(ways, false), first = RunStarts(ways, true);
+    const auto taken = std::find_if(second.begin(), second.end(), [](int f) { return f >= 3000; });
+    ASSERT_NE(taken, second.end());
+    EXPECT_LE(*taken, 3000 + 800 + 10) << "the trial due within the longest period";
+    std::vector<int> after;  // the first way's trials since
+    for (int f : first) {
+        if (f > *taken)
+            after.push_back(f);
+    }
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0] - *taken, 10 + 100) << "the deciding trial, then the first period";
+    EXPECT_EQ(after[1] - after[0], 10 + 200) << "a trial that kept the way doubles it";
 }
 
 TEST(FasterWay, TheFirstFramesSlowWarmingUpDoNotDecideTheFirstTrial) {
