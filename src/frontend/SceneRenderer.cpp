@@ -454,14 +454,72 @@ void SceneRenderer::Gather(const platform::RenderScene& scene, const platform::C
         LayFigureShadows(frustum, pixelsPerMetre, light.GroundHeight, upper, cut);
 }
 
+void SceneRenderer::GroupPartShadows() {
+    // Each figure's parts one after another, its parts on the ground first, each kind in the order met;
+    // the figures in the order of their first part on the ground (of their first part when none is):
+    // the same scene lays its blobs in the same order wherever its objects lie in memory. One pass
+    // numbers each figure as its first part comes (by a table of figures, looked up once for a run of
+    // parts met together, as a figure's usually are) and counts its parts, a second puts them in place.
+    const std::size_t parts = _partShadows.size();
+    int bits = 4;
+    while ((std::size_t{1} << bits) < 2 * parts) ++bits;
+    const std::size_t mask = (std::size_t{1} << bits) - 1;
+    _figureSlots.assign(mask + 1, FigureSlot{});
+    _partRuns.resize(parts);
+    _figureRuns.clear();
+    const platform::SceneObject* previous = nullptr;
+    std::uint32_t run = 0;
+    for (std::size_t i = 0; i < parts; ++i) {
+        const PartShadow& part = _partShadows[i];
+        if (part.Figure != previous) {
+            previous = part.Figure;
+            const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(part.Figure));
+            std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+            while (_figureSlots[slot].Figure && _figureSlots[slot].Figure != part.Figure) slot = (slot + 1) & mask;
+            if (!_figureSlots[slot].Figure) {
+                _figureSlots[slot] = {part.Figure, static_cast<std::uint32_t>(_figureRuns.size())};
+                FigureRun fresh;
+                fresh.FirstMet = part.Order;
+                fresh.FirstGrounded = UINT32_MAX;
+                _figureRuns.push_back(fresh);
+            }
+            run = _figureSlots[slot].Run;
+        }
+        _partRuns[i] = run;
+        FigureRun& r = _figureRuns[run];
+        ++r.Parts;
+        if (part.Grounded) {
+            r.FirstGrounded = std::min(r.FirstGrounded, part.Order);
+            ++r.Grounded;
+        }
+    }
+    _runOrder.resize(_figureRuns.size());
+    for (std::size_t r = 0; r < _figureRuns.size(); ++r) {
+        FigureRun& f = _figureRuns[r];
+        f.Order = f.Grounded > 0 ? f.FirstGrounded : f.FirstMet;
+        _runOrder[r] = static_cast<std::uint32_t>(r);
+    }
+    std::sort(_runOrder.begin(), _runOrder.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return _figureRuns[a].Order < _figureRuns[b].Order; });
+    std::uint32_t next = 0;
+    for (const std::uint32_t r : _runOrder) {
+        FigureRun& f = _figureRuns[r];
+        f.First = f.NextGrounded = next;
+        f.NextOther = next + f.Grounded;
+        next += f.Parts;
+        f.End = next;
+    }
+    _groupedShadows.resize(parts);
+    for (std::size_t i = 0; i < parts; ++i) {
+        FigureRun& f = _figureRuns[_partRuns[i]];
+        _groupedShadows[_partShadows[i].Grounded ? f.NextGrounded++ : f.NextOther++] = _partShadows[i];
+    }
+    _partShadows.swap(_groupedShadows);
+}
+
 void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pixelsPerMetre,
                                      float groundHeight, SceneRenderer* upper, const glm::vec4& cut) {
-    // A figure's parts one after another, each figure's in the order they were met.
-    std::sort(_partShadows.begin(), _partShadows.end(), [](const PartShadow& a, const PartShadow& b) {
-        if (a.Figure != b.Figure)
-            return std::less<>()(a.Figure, b.Figure);
-        return a.Grounded != b.Grounded ? a.Grounded : a.Order < b.Order;
-    });
+    GroupPartShadows();
     const auto lay = [&](const GroundBlob& blob) {
         const float reach = BlobReach(blob);
         const glm::vec3 ground(blob.Centre.x, groundHeight, blob.Centre.y);
@@ -479,19 +537,8 @@ void SceneRenderer::LayFigureShadows(const platform::Frustum& frustum, float pix
             }
         }
     };
-    // Each figure's run of parts, laid in the order of the figures' first parts: the same scene lays
-    // its blobs in the same order wherever its objects lie in memory.
-    _figureRuns.clear();
-    for (std::size_t first = 0; first < _partShadows.size();) {
-        std::size_t end = first + 1;
-        while (end < _partShadows.size() && _partShadows[end].Figure == _partShadows[first].Figure) ++end;
-        _figureRuns.push_back(
-            {_partShadows[first].Order, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)});
-        first = end;
-    }
-    std::sort(_figureRuns.begin(), _figureRuns.end(),
-              [](const FigureRun& a, const FigureRun& b) { return a.Order < b.Order; });
-    for (const FigureRun& run : _figureRuns) {
+    for (const std::uint32_t r : _runOrder) {
+        const FigureRun& run = _figureRuns[r];
         _figureBlobs.clear();
         std::size_t grounded = 0;  // the parts on the ground come first
         for (std::size_t i = run.First; i < run.End; ++i) {

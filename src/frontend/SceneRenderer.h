@@ -123,6 +123,9 @@ private:
     /// rows, as Gather has it.
     void LayFigureShadows(const platform::Frustum& frustum, float pixelsPerMetre, float groundHeight,
                           SceneRenderer* upper, const glm::vec4& cut);
+    /// Puts the part shadows Gather met in the order LayFigureShadows lays them, figure by figure, and
+    /// lists each figure's run in _figureRuns, in the order laid in _runOrder.
+    void GroupPartShadows();
     void DrawBatch(int batch, std::size_t first, std::size_t count);
     void DrawShadows(const glm::mat4& viewProjection, const SceneLighting& light);
 
@@ -148,10 +151,24 @@ private:
     };
     std::vector<PartShadow> _partShadows;
     struct FigureRun {
-        std::uint32_t Order = 0;           // of its first part
-        std::uint32_t First = 0, End = 0;  // its parts in _partShadows
+        /// Of its first part on the ground, or of its first part when none is: the figures are laid
+        /// in this order.
+        std::uint32_t Order = 0;
+        std::uint32_t First = 0, End = 0;  // its parts in _partShadows, once grouped
+        std::uint32_t Parts = 0, Grounded = 0;
+        std::uint32_t FirstMet = 0, FirstGrounded = 0;
+        std::uint32_t NextGrounded = 0, NextOther = 0;  // where its next part goes while grouping
     };
     std::vector<FigureRun> _figureRuns;
+    /// Grouping the part shadows by figure: an open-addressed table from figure to its run, each part's
+    /// run, the runs in the order laid and the parts regrouped.
+    struct FigureSlot {
+        const platform::SceneObject* Figure = nullptr;
+        std::uint32_t Run = 0;
+    };
+    std::vector<FigureSlot> _figureSlots;
+    std::vector<std::uint32_t> _partRuns, _runOrder;
+    std::vector<PartShadow> _groupedShadows;
     std::vector<GroundBlob> _figureBlobs;  // one figure's, for merging
     struct LinearColor {
         glm::vec3 Srgb{-1.0f};  // no colour is negative, so an unused slot never matches
