@@ -23,6 +23,33 @@ bool Lost(const Ref<Trackable>& ref) {
     return ref.WasSet() && ref.IsEmpty();
 }
 
+/// The names a clip's tracks look for below the animator's object, each with the first object of that
+/// name in the order SceneObject::FindChild searches (depth first, children in order).
+struct DeepNames {
+    static constexpr std::size_t Capacity = 16;
+    const std::string* name[Capacity];
+    SceneObject* found[Capacity];
+    std::size_t count = 0;
+    std::size_t left = 0;
+};
+
+/// One walk of `parent`'s subtree for every name of `names` still unfound; stops once all are found.
+void FindFirst(const SceneObject& parent, DeepNames& names) {
+    for (SceneObject* child : parent.Children()) {
+        for (std::size_t k = 0; k < names.count; ++k) {
+            if (names.found[k] == nullptr && child->Name() == *names.name[k]) {
+                names.found[k] = child;
+                --names.left;
+            }
+        }
+        if (names.left == 0)
+            return;
+        FindFirst(*child, names);
+        if (names.left == 0)
+            return;
+    }
+}
+
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorGraph> graph) {
@@ -536,15 +563,50 @@ void Animator::ApplyPose(bool transforms, bool switches) {
 const std::vector<Animator::Binding>& Animator::Bindings(int clip) {
     World& world = *_world;
     if (!_bound[clip]) {
+        const std::vector<AnimationTrack>& tracks = _graph->Clips()[clip].tracks;
         std::vector<Binding>& list = _bindings[clip];
         std::vector<Ref<SceneObject>>& refs = _bindingRefs[clip];
-        list.clear();
+        list.assign(tracks.size(), Binding{});
         refs.clear();
-        for (const AnimationTrack& track : _graph->Clips()[clip].tracks) {
-            SceneObject* o = Resolve(track.path);
-            if (o)
+        refs.reserve(tracks.size());
+        // Each track's target as Resolve finds it; the names that are no child of the object itself are
+        // looked for below it in one walk of the subtree rather than one walk each (a figure's limbs).
+        DeepNames deep;
+        std::size_t deepTrack[DeepNames::Capacity];
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const std::string& path = tracks[i].path;
+            if (path.empty() || path.find('/') != std::string::npos) {
+                list[i].object = Resolve(path);
+                continue;
+            }
+            for (SceneObject* child : Object().Children()) {
+                if (!child->IsDestroyed() && child->Name() == path) {
+                    list[i].object = child;
+                    break;
+                }
+            }
+            if (list[i].object)
+                continue;
+            if (deep.count == DeepNames::Capacity) {
+                list[i].object = Object().FindChild(path);
+                continue;
+            }
+            deepTrack[deep.count] = i;
+            deep.name[deep.count] = &path;
+            deep.found[deep.count] = nullptr;
+            ++deep.count;
+        }
+        if (deep.count > 0) {
+            deep.left = deep.count;
+            FindFirst(Object(), deep);
+            for (std::size_t k = 0; k < deep.count; ++k) list[deepTrack[k]].object = deep.found[k];
+        }
+        for (Binding& binding : list) {
+            SceneObject* o = binding.object;
+            if (o) {
                 world.MarkPosed(*o);
-            list.push_back(Binding{o, o ? &o->GetTransform() : nullptr});
+                binding.transform = &o->GetTransform();
+            }
             refs.emplace_back(o);
         }
         _bound[clip] = 1;

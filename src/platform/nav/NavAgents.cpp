@@ -385,21 +385,37 @@ void NavAgents::FollowSurface(JobSystem* jobs) {
     // Each agent is brought up to the surface on its own (on the workers when there are several); the
     // paths are then asked for in slot order, as one pass over the agents would ask for them.
     _replans.resize(_agents.size());
+    // After a snap of this partial change only the agents it listed can change or re-plan: every call
+    // that alters what the snap read of an agent (a destination set, enabled, warped, an agent added)
+    // catches up first, and an agent removed or a destination cleared since leaves nothing to do but what
+    // the list holds. Slots past the snap's (none, as Add catches up first) are visited as well.
+    const bool listed = !full && _snappedVersion == _surface.Version() && _snapped.size() <= _agents.size();
+    const std::size_t follows = listed ? _snappedFollow.size() : 0;
+    const std::size_t count = listed ? follows + (_agents.size() - _snapped.size()) : _agents.size();
+    auto slotAt = [&](std::size_t k) {
+        if (!listed) {
+            return static_cast<std::uint32_t>(k);
+        }
+        return k < follows ? _snappedFollow[k] : static_cast<std::uint32_t>(_snapped.size() + (k - follows));
+    };
     const int threads = PrepareWorkers(jobs);
     auto follow = [&](std::size_t begin, std::size_t end, int worker) {
         const dtNavMeshQuery& query = *(worker < threads ? WorkerQuery(worker) : _query);
-        for (std::size_t i = begin; i < end; ++i) {
-            _replans[i] = FollowAgent(static_cast<std::uint32_t>(i), query, full);
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint32_t i = slotAt(k);
+            _replans[i] = FollowAgent(i, query, full);
         }
     };
     constexpr std::size_t kAgentsPerChunk = 512;
     if (threads > 1) {
-        jobs->ParallelFor(_agents.size(), kAgentsPerChunk, follow);
+        jobs->ParallelFor(count, kAgentsPerChunk, follow);
     } else {
-        follow(0, _agents.size(), 0);
+        follow(0, count, 0);
     }
     _snappedVersion = 0;
-    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+    // The listed slots ascend, so the paths are asked for in slot order either way.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = slotAt(k);
         if (_replans[i]) {
             RequestPath(i);
         }
@@ -464,9 +480,11 @@ void NavAgents::Snap(JobSystem* jobs, const dtNavMeshQuery* own) {
             }
             snapped.Crosses = !full && (agent.Flags & Live) && CrossesChange(agent);
             constexpr std::uint16_t kMustHave = Live | Enabled | HasGoal;
+            const bool goalStale = agent.GoalPoly == 0 || !nav->isValidPolyRef(agent.GoalPoly);
             snapped.Replans = (agent.Flags & (kMustHave | Queued)) == kMustHave &&
-                              (snapped.Stale || snapped.Crosses || agent.GoalPoly == 0 ||
-                               !nav->isValidPolyRef(agent.GoalPoly));
+                              (snapped.Stale || snapped.Crosses || goalStale);
+            snapped.Follows = snapped.Stale || ((agent.Flags & (Live | HasGoal)) == (Live | HasGoal) &&
+                                                (snapped.Crosses || goalStale));
         }
     };
     constexpr std::size_t kAgentsPerChunk = 512;
@@ -474,6 +492,14 @@ void NavAgents::Snap(JobSystem* jobs, const dtNavMeshQuery* own) {
         jobs->ParallelFor(_agents.size(), kAgentsPerChunk, snap);
     } else {
         snap(0, _agents.size(), 0);
+    }
+    _snappedFollow.clear();
+    if (!full) {
+        for (std::uint32_t i = 0; i < _snapped.size(); ++i) {
+            if (_snapped[i].Follows) {
+                _snappedFollow.push_back(i);
+            }
+        }
     }
     _snappedVersion = _surface.Version();
 }

@@ -263,10 +263,18 @@ private:
         /// An enabled agent with a destination, not waiting for a path, that the change sends to re-plan
         /// (for PrepareAhead).
         bool Replans = false;
+        /// Catching up with the change may alter the agent (FollowAgent): a stale polygon, or a
+        /// destination whose goal polygon is stale or whose path crosses the change.
+        bool Follows = false;
         NavPolyRef Poly = 0;
         glm::vec3 Position{0.0f};
     };
+    static_assert(sizeof(Snapped) == 24, "a small row per agent: the list of those to follow is made from it");
     std::vector<Snapped> _snapped;
+    /// The slots, in order, of the agents that catching up with a partial change may alter (a stale
+    /// polygon, or a destination with a stale goal polygon or a path across the change), as the snap
+    /// found them; catching up with that change visits these alone, the others standing as they are.
+    std::vector<std::uint32_t> _snappedFollow;
     /// The surface version _snapped holds answers for (0: none).
     std::uint64_t _snappedVersion = 0;
     NavPathsAhead _ahead;

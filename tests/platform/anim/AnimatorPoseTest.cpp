@@ -61,6 +61,52 @@ TEST(AnimatorPose, KeyframesInterpolateOnChildrenByPathOrName) {
     EXPECT_TRUE(Near(w.body.GetTransform().LocalScale(), {3, 1, 1}));
 }
 
+// A bare name is a child of the object itself first, else the first object of that name below it depth
+// first (FindChild's order), however many of a clip's tracks look below the object at once (20 more
+// names than the walk that finds them together keeps; those beyond are looked for one by one).
+TEST(AnimatorPose, ABareNameIsADirectChildFirstThenTheFirstFoundDepthFirst) {
+    for (const int extraNames : {0, 20}) {
+        World world;
+        SceneObject& rig = world.CreateObject("rig");
+        SceneObject& left = world.CreateObject("Left", &rig);
+        SceneObject& elbow = world.CreateObject("Elbow", &left);
+        SceneObject& firstHand = world.CreateObject("Hand", &elbow);
+        SceneObject& armBelow = world.CreateObject("Arm", &left);
+        SceneObject& right = world.CreateObject("Right", &rig);
+        SceneObject& laterHand = world.CreateObject("Hand", &right);
+        SceneObject& arm = world.CreateObject("Arm", &rig);
+        std::vector<SceneObject*> extras;
+        std::vector<AnimationTrack> tracks{Track("Hand", TrackProperty::LocalPosition, {{0.0f, {1, 0, 0, 0}}}),
+                                           Track("Arm", TrackProperty::LocalPosition, {{0.0f, {2, 0, 0, 0}}})};
+        for (int i = 0; i < extraNames; ++i) {
+            extras.push_back(&world.CreateObject("Extra" + std::to_string(i), &laterHand));
+            tracks.push_back(Track("Extra" + std::to_string(i), TrackProperty::LocalPosition,
+                                   {{0.0f, {10.0f + static_cast<float>(i), 0, 0, 0}}}));
+        }
+        tracks.push_back(Track("Elbow", TrackProperty::LocalPosition, {{0.0f, {3, 0, 0, 0}}}));
+        tracks.push_back(Track("Hand", TrackProperty::LocalScale, {{0.0f, {2, 2, 2, 0}}}));
+        tracks.push_back(Track("Nowhere", TrackProperty::LocalPosition, {{0.0f, {9, 9, 9, 0}}}));
+        AnimatorController c;
+        c.clips = {Clip("Reach", 1.0f, true, {}, tracks)};
+        c.states = {State("Reach", "Reach")};
+        rig.AddComponent<Animator>(MustBuild(c));
+        world.Step(0.1);
+        SCOPED_TRACE(extraNames);
+        EXPECT_TRUE(Near(firstHand.GetTransform().LocalPosition(), {1, 0, 0})) << "the first Hand depth first";
+        EXPECT_TRUE(Near(firstHand.GetTransform().LocalScale(), {2, 2, 2})) << "the same Hand for both tracks";
+        EXPECT_TRUE(Near(laterHand.GetTransform().LocalPosition(), {0, 0, 0}));
+        EXPECT_TRUE(Near(laterHand.GetTransform().LocalScale(), {1, 1, 1}));
+        EXPECT_TRUE(Near(arm.GetTransform().LocalPosition(), {2, 0, 0})) << "the object's own child first";
+        EXPECT_TRUE(Near(armBelow.GetTransform().LocalPosition(), {0, 0, 0}));
+        EXPECT_TRUE(Near(elbow.GetTransform().LocalPosition(), {3, 0, 0}));
+        for (int i = 0; i < extraNames; ++i)
+            EXPECT_TRUE(Near(extras[static_cast<std::size_t>(i)]->GetTransform().LocalPosition(),
+                             {10.0f + static_cast<float>(i), 0, 0}))
+                << "Extra" << i;
+        EXPECT_TRUE(Near(rig.GetTransform().LocalPosition(), {0, 0, 0})) << "a name found nowhere poses nothing";
+    }
+}
+
 TEST(AnimatorPose, QuaternionKeysTurnByTheShortArc) {
     AnimWorld w;
     AnimatorController c;

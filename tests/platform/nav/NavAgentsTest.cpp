@@ -282,6 +282,8 @@ TEST_F(NavAgentsAroundBox, PathsPlannedInOneFrameKeepTheirOwnCorridorsWhenTheCac
 // catch up in that Update: with calls between the two that change agents (before
 // or after one of them catches up), when the surface changed once more, and when the search budget puts
 // most plans off to later frames (their agents have moved by then, so what was worked out no longer fits).
+// After a snap only the agents it found the change touches are brought up to the surface, so the crowd
+// has some whose polygon or goal the change takes, with and without a destination.
 TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
     enum class Calls { None, AddAndWarp, KeepCorners, NudgeEveryone };
     enum class Ahead { None, Snap, SnapAndPlan, OnAnotherThread };
@@ -311,6 +313,13 @@ TEST(NavAgents, SnappingToAChangedSurfaceAheadChangesNothingOfTheWalk) {
                 const float a = static_cast<float>(i) * 0.61f;
                 ids.push_back(agents.Add({20.0f * std::cos(a), 0, 20.0f * std::sin(a)}, 2.0f, 0.2f));
                 agents.SetDestination(ids.back(), {-18.0f * std::cos(a), 0, 15.0f * std::sin(a * 0.5f)});
+            }
+            // Agents the change takes their polygon or their goal from: standing idle where the new box
+            // goes, and walking to points it covers.
+            for (int i = 0; i < 6; ++i) ids.push_back(agents.Add({-10.0f + 0.8f * i, 0, 6.0f}, 2.0f, 0.2f));
+            for (int i = 0; i < 6; ++i) {
+                ids.push_back(agents.Add({16.0f, 0, -10.0f + 2.0f * i}, 2.0f, 0.2f));
+                agents.SetDestination(ids.back(), {-9.0f + 0.5f * i, 0, 6.0f});
             }
             for (int frame = 0; frame < 90; ++frame) agents.Update(kFrame);
             geometry.AddBox(navtest::Standing({-8, 1.5f, 6}, 20.0f), {5, 1.5f, 1.5f});
