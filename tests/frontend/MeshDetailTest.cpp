@@ -1,11 +1,17 @@
 // Levels of detail: a shape gets the coarsest level whose outline stays within the tolerance, and the
 // sizes on screen it is judged by are the sizes the camera really draws.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <glm/gtc/constants.hpp>
 
 #include <gtest/gtest.h>
 
 #include "frontend/MeshDetail.h"
+#include "frontend/PrimitiveMesh.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Viewport.h"
@@ -102,6 +108,53 @@ TEST(MeshDetail, AGuestsPartsTakeTheSidesTheirSizeOnScreenNeeds) {
     for (const Case& c : cases) {
         const int level = DetailLevel(c.RadiusPixels, DetailTolerance(c.Fast, c.RadiusPixels), c.Fast);
         EXPECT_EQ(kDetailSegments[level], c.Segments) << c.Part;
+    }
+}
+
+TEST(MeshDetail, ACapsulesCapsKeepTheirOutlineWithinTheToleranceWithNoRingToSpare) {
+    // A capsule's caps take their rings of latitude from its sides (PrimitiveMesh): the outline across
+    // a cap, from its rim over its tip, must stray no further than the one around it may, and a cap
+    // with a step of latitude fewer (evenly spaced, the least it could stray) would stray too far, at
+    // every size a guest's limbs and body take on screen and beyond.
+    for (const bool fast : {false, true}) {
+        for (const float radius : {0.8f, 1.5f, 2.5f, 3.5f, 5.0f, 6.5f, 8.0f, 10.0f, 11.5f, 12.5f, 13.5f, 15.0f,
+                                   18.0f, 24.0f, 35.0f, 80.0f}) {
+            const float tolerance = DetailTolerance(fast, radius);
+            const int level = DetailLevel(radius, tolerance, fast);
+            const int segments = kDetailSegments[level];
+            const MeshData mesh = BuildPrimitiveMesh(platform::MeshKind::Capsule, segments);
+            // The upper cap's rings by height, each as its distance from the axis: a quarter circle of
+            // radius 0.5 from the rim (height 0) to the tip, in the unit mesh with no length between caps.
+            std::vector<std::pair<float, float>> profile;  // height, distance from the axis
+            for (const MeshVertex& v : mesh.Vertices) {
+                if (v.Cap <= 0.0f)
+                    continue;
+                const std::pair<float, float> ring(v.Position.y, std::hypot(v.Position.x, v.Position.z));
+                if (std::none_of(profile.begin(), profile.end(),
+                                 [&](const auto& p) { return std::abs(p.first - ring.first) < 1e-5f; }))
+                    profile.push_back(ring);
+            }
+            std::sort(profile.begin(), profile.end());
+            const std::string name = std::string(fast ? "fast" : "full") + ", radius " +
+                                     std::to_string(radius) + " px, " + std::to_string(segments) + " sides";
+            ASSERT_GE(profile.size(), 2u) << name;
+            EXPECT_NEAR(profile.front().first, 0.0f, 1e-6f) << name << ": the cap starts at the rim";
+            EXPECT_NEAR(profile.back().second, 0.0f, 1e-6f) << name << ": and ends at the tip";
+            float stray = 0.0f;  // of the chords between rings from the quarter circle, in screen px
+            for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+                const float midY = 0.5f * (profile[i].first + profile[i + 1].first);
+                const float midR = 0.5f * (profile[i].second + profile[i + 1].second);
+                stray = std::max(stray, (0.5f - std::hypot(midY, midR)) / 0.5f * radius);
+            }
+            if (level > 0) {  // the finest level is drawn however large the shape
+                EXPECT_LE(stray, tolerance + 1e-4f) << name;
+            }
+            const int steps = static_cast<int>(profile.size()) - 1;
+            if (steps > 1) {
+                const float fewer = radius * (1.0f - std::cos(glm::pi<float>() / (4.0f * (steps - 1))));
+                EXPECT_GT(fewer, tolerance) << name << ": a cap of " << steps - 1 << " steps would do";
+            }
+        }
     }
 }
 
