@@ -38,9 +38,12 @@ void FasterWay::Report(bool way, double ms) {
     if (other < mine * (1.0 - _settings.Margin)) {
         _preferred = !_preferred;
         _period = _settings.Period;  // soon again: the machine's load may be changing
-    } else {
+    } else if (_settled) {
         _period = std::min(2 * _period, _settings.MaxPeriod);
     }
+    // The first trial comes while the frame times are still settling after the warm-up, the least sure
+    // of all: the next comes as soon as ever.
+    _settled = true;
     _trying = false;
     _frames = 0;
 }

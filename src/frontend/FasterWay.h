@@ -24,8 +24,9 @@ public:
         /// variants and buffers and are slower than any after, which made the first way lose its first
         /// trial. [Limit: >= 0]
         int WarmUp = 12;
-        /// Each trial that keeps the way doubles the frames to the next, up to this many (8 s at 60
-        /// frames a second): trials 120 frames apart were one frame in eleven. [Limit: >= Period]
+        /// Each trial that keeps the way doubles the frames to the next (but the first, which comes
+        /// while the frame times still settle), up to this many (8 s at 60 frames a second): trials
+        /// 120 frames apart were one frame in eleven. [Limit: >= Period]
         int MaxPeriod = 480;
     };
 
@@ -56,6 +57,7 @@ private:
     bool _preferred;
     bool _trying = false;
     int _period = 0;  // frames from the end of the last trial to the next
+    bool _settled = false;  // past the first trial
     int _frames = 0;  // since the last trial, or into the current one
     int _warmUp = 0;  // frames still to leave out
     Times _ways[2];   // by way

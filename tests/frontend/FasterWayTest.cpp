@@ -76,19 +76,20 @@ TEST(FasterWay, AWayThatGrowsSlowerIsLeftAtTheNextTrial) {
             return f < 500 ? 8.0 : 20.0;
         return 12.0;
     });
-    EXPECT_EQ(Count(ways, false, 100) - Count(ways, false, 500), 10) << "only a trial before the change";
+    EXPECT_EQ(Count(ways, false, 100) - Count(ways, false, 500), 20) << "only trials before the change";
     EXPECT_FALSE(chooser.Preferred());
-    // The trials had come 200 and then 400 frames apart: the one due at frame 642 hands the frames to
-    // the first way.
-    EXPECT_TRUE(ways[641]);
-    for (int f = 652; f < 740; ++f) EXPECT_FALSE(ways[static_cast<std::size_t>(f)]) << "frame " << f;
-    EXPECT_GE(Count(ways, false, 660), 320);
+    // The trials had come 100 and then 200 frames apart: the one due 400 frames later, at frame 752,
+    // hands the frames to the first way.
+    EXPECT_TRUE(ways[751]);
+    for (int f = 762; f < 862; ++f) EXPECT_FALSE(ways[static_cast<std::size_t>(f)]) << "frame " << f;
+    EXPECT_TRUE(ways[862]) << "the first way tried again a period after it lost";
+    EXPECT_GE(Count(ways, false, 762), 220);
 }
 
 TEST(FasterWay, TrialsComeFurtherApartWhileTheWayHoldsUpToTheLongestPeriod) {
-    // A steady machine, frames wobbling as on a busy one: each trial that keeps the way doubles the
-    // frames to the next (100 at first), so the other way's trials, 10 frames each, come 200, 400 and
-    // then 800 frames apart, and stay 800 apart.
+    // A steady machine, frames wobbling as on a busy one: each trial that keeps the way but the first
+    // (the least sure, the frame times still settling) doubles the frames to the next, so the other
+    // way's trials, 10 frames each, come 100, 200, 400 and then 800 frames apart, and stay 800 apart.
     FasterWay::Settings settings = kSettings;
     settings.MaxPeriod = 800;
     FasterWay chooser(true, settings);
@@ -100,7 +101,7 @@ TEST(FasterWay, TrialsComeFurtherApartWhileTheWayHoldsUpToTheLongestPeriod) {
     ASSERT_GE(trials.size(), 5u);
     std::vector<int> gaps;
     for (std::size_t i = 1; i < trials.size(); ++i) gaps.push_back(trials[i] - trials[i - 1] - 10);
-    std::vector<int> expected = {200, 400};
+    std::vector<int> expected = {100, 200, 400};
     while (expected.size() < gaps.size()) expected.push_back(800);
     EXPECT_EQ(gaps, expected);
     for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_EQ(Count(ways, false, trials[i]) % 10, 0);
