@@ -66,6 +66,18 @@ private:
     std::map<const char*, std::string> _serviceNames;
 };
 
+/// Plays one frame with its phases timed by `clock`, then waits out the rest of the frame's 1/60 s as the
+/// window does; returns the frame's time. [Units: ms]
+double PacedFrame(app::GameSession& session, PhaseClock& clock) {
+    const auto t0 = Clock::now();
+    clock.Start();
+    session.Frame(1.0 / 60.0);
+    clock.Stop();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+    return ms;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty())
         return 0.0;
@@ -173,14 +185,7 @@ void BM_PacedCrowdFramesTwice(benchmark::State& state) {
             app::GameSession& session = park.Session();
             PhaseClock clock;
             session.World().SetPhaseObserver(&clock);
-            for (std::size_t f = 0; f < kFrames; ++f) {
-                const auto t0 = Clock::now();
-                clock.Start();
-                session.Frame(1.0 / 60.0);
-                clock.Stop();
-                frames[play].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-                std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
-            }
+            for (std::size_t f = 0; f < kFrames; ++f) frames[play].push_back(PacedFrame(session, clock));
             session.World().SetPhaseObserver(nullptr);
             phases[play] = PerFrame(clock, kFrames);
             if (play == 0) {
@@ -269,14 +274,7 @@ void BM_PurchaseFramePhases(benchmark::State& state) {
         PhaseClock clock;
         session.World().SetPhaseObserver(&clock);
         std::vector<double> frames;
-        auto play = [&] {
-            const auto t0 = Clock::now();
-            clock.Start();
-            session.Frame(1.0 / 60.0);
-            clock.Stop();
-            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
-        };
+        auto play = [&] { frames.push_back(PacedFrame(session, clock)); };
         for (std::size_t f = 0; f < kOrdinary; ++f) play();
         session.World().GetInput().PressKey(platform::Key::O);
         for (int f = 0; f < 3; ++f) play();
