@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -65,6 +66,20 @@ private:
     Clock::time_point _last;
     std::map<const char*, std::string> _serviceNames;
 };
+
+/// The crowd a purchase is measured in: `guests` guests walking the default park with every ride but the
+/// last open, spread over it and played 600 frames.
+std::unique_ptr<support::CrowdPark> CrowdBeforePurchase(const std::string& name, int guests,
+                                                        const app::Options& options) {
+    const int rides = support::DefaultRideCount();
+    auto park = std::make_unique<support::CrowdPark>(
+        name, support::CrowdSave{.guests = guests, .openAttraction = rides - 2, .currentAttraction = rides - 2},
+        options);
+    park->StartGame();
+    park->SpreadCrowd();
+    park->Play(600);
+    return park;
+}
 
 /// Plays one frame with its phases timed by `clock`, then waits out the rest of the frame's 1/60 s as the
 /// window does; returns the frame's time. [Units: ms]
@@ -170,19 +185,13 @@ void BM_PacedCrowdFramesTwice(benchmark::State& state) {
     options.threads = static_cast<int>(state.range(1));
     constexpr std::size_t kFrames = 120;
     constexpr std::size_t kWindow = 20;
-    const int rides = support::DefaultRideCount();
     for (auto _ : state) {
         std::vector<double> frames[2];
         std::vector<std::vector<double>> phases[2];
         std::vector<std::string> names;
         for (int play = 0; play < 2; ++play) {
-            support::CrowdPark park(
-                "twice", {.guests = guests, .openAttraction = rides - 2, .currentAttraction = rides - 2},
-                options);
-            park.StartGame();
-            park.SpreadCrowd();
-            park.Play(600);
-            app::GameSession& session = park.Session();
+            const auto park = CrowdBeforePurchase("twice", guests, options);
+            app::GameSession& session = park->Session();
             PhaseClock clock;
             session.World().SetPhaseObserver(&clock);
             for (std::size_t f = 0; f < kFrames; ++f) frames[play].push_back(PacedFrame(session, clock));
@@ -259,18 +268,12 @@ void BM_PurchaseFramePhases(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
     app::Options options;
     options.threads = static_cast<int>(state.range(1));
-    const int rides = support::DefaultRideCount();
     constexpr std::size_t kOrdinary = 120;
     const char* frameNames[3] = {"p", "n", "a"};
     std::map<std::string, std::vector<double>> growth;
     for (auto _ : state) {
-        support::CrowdPark park(
-            "purchase-phases", {.guests = guests, .openAttraction = rides - 2, .currentAttraction = rides - 2},
-            options);
-        park.StartGame();
-        park.SpreadCrowd();
-        park.Play(600);
-        app::GameSession& session = park.Session();
+        const auto park = CrowdBeforePurchase("purchase-phases", guests, options);
+        app::GameSession& session = park->Session();
         PhaseClock clock;
         session.World().SetPhaseObserver(&clock);
         std::vector<double> frames;
