@@ -52,14 +52,16 @@ bool UpperHalfDrawer::Ready(std::string* error) {
     return _built;
 }
 
-void UpperHalfDrawer::Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light) {
+void UpperHalfDrawer::Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light, GLuint color,
+                            GLuint depth) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _slot = slot;
         _size = size;
         _splitRow = splitRow;
         _light = light;
-        _current = 1 - _current;
+        _color = color;
+        _depth = depth;
         _job = true;
     }
     _wake.notify_all();
@@ -103,8 +105,7 @@ void UpperHalfDrawer::Run(RenderQuality quality) {
 
 void UpperHalfDrawer::Draw() {
     const auto start = std::chrono::steady_clock::now();
-    Target& target = _targets[_current];
-    EnsureTarget(target, _size);
+    const Target& target = TargetFor(_color, _depth, _size);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
     glViewport(0, 0, _size.x, _size.y);
     glEnable(GL_SCISSOR_TEST);
@@ -117,37 +118,31 @@ void UpperHalfDrawer::Draw() {
     _renderers[_slot]->Draw(_light);
     glDisable(GL_SCISSOR_TEST);
     _drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // The window's context reads the pixels next: they must be in memory, not in this context's queue.
+    // The window's context draws over these rows next: they must be in memory, not in this context's
+    // queue.
     glFinish();
 }
 
-void UpperHalfDrawer::EnsureTarget(Target& target, glm::ivec2 size) {
-    if (target.Size == size && target.Framebuffer)
-        return;
+UpperHalfDrawer::Target& UpperHalfDrawer::TargetFor(GLuint color, GLuint depth, glm::ivec2 size) {
+    for (Target& t : _targets) {
+        if (t.Framebuffer && t.Color == color && t.Depth == depth && t.Size == size)
+            return t;
+    }
+    Target& target = _targets[_nextTarget];
+    _nextTarget = 1 - _nextTarget;
     FreeTarget(target);
+    target.Color = color;
+    target.Depth = depth;
     target.Size = size;
-    glGenTextures(1, &target.Color);
-    glBindTexture(GL_TEXTURE_2D, target.Color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenTextures(1, &target.Depth);
-    glBindTexture(GL_TEXTURE_2D, target.Depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL,
-                 GL_UNSIGNED_INT_24_8, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &target.Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.Color, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.Depth, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    return target;
 }
 
 void UpperHalfDrawer::FreeTarget(Target& target) {
-    glDeleteFramebuffers(1, &target.Framebuffer);
-    glDeleteTextures(1, &target.Color);
-    glDeleteTextures(1, &target.Depth);
+    glDeleteFramebuffers(1, &target.Framebuffer);  // the frame's texture and buffer are the window's
     target = {};
 }
 

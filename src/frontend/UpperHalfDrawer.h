@@ -5,6 +5,10 @@
 // given the shapes that reach into its rows, share it. The frame is cut at a row the window moves from
 // frame to frame so that both finish together. Each row is drawn by one context with the same shaders
 // and the same shapes in the same order, so the picture is the one a single context draws.
+// It draws straight into the window's frame (its colour and depth textures, shared between the
+// contexts), in rows no draw of the window's context touches until Finish: copying its rows over
+// instead, by a blit or by a draw that samples them, made the software renderer wait for all the
+// window's own rows to be rasterized first, 2 to 4 ms a frame on the drawing thread.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -43,19 +47,24 @@ public:
     /// prepared only while no draw of it is in progress (between its Finish and its next Begin).
     SceneRenderer& Renderer(int slot) { return *_renderers[slot]; }
 
+    /// The cut lies on a multiple of this many rows. A software rasterizer shades and writes a frame in
+    /// blocks of 4 by 4 pixels at multiples of 4 (llvmpipe: a block is read and written whole, its
+    /// mask applied between), so with the cut between blocks no block is written by both contexts.
+    static constexpr int kCutRows = 16;
     /// Starts drawing rows [splitRow, size.y) of a frame of `size` (rows counted from the bottom, as
-    /// GL does) from the renderer of `slot` on the thread, into the next of its two targets: the window
-    /// may still be reading the other in the frame it has not finished. [Units: screen px]
-    void Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light);
-    /// Waits for the draw begun to be done, its pixels in ColorTexture and DepthTexture.
+    /// GL does) from the renderer of `slot` on the thread, into the frame whose colour texture is
+    /// `color` and whose depth and stencil texture is `depth` (objects of the window's context, which
+    /// shares them), clearing those rows first. Until Finish the window's context must not
+    /// draw into them. [Units: screen px] [Limit: splitRow a multiple of kCutRows]
+    void Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light, GLuint color, GLuint depth);
+    /// Waits for the draw begun to be done, its pixels in the frame.
     void Finish();
-    GLuint ColorTexture() const { return _targets[_current].Color; }
-    GLuint DepthTexture() const { return _targets[_current].Depth; }
     /// Time the thread spent issuing the last draw, the rasterizer's own threads not counted.
     /// [Units: ms]
     double LastDrawMs() const { return _drawMs; }
 
 private:
+    /// This context's framebuffer over one of the window's frames (framebuffers are not shared).
     struct Target {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
         glm::ivec2 Size{0};
@@ -63,7 +72,9 @@ private:
     UpperHalfDrawer() = default;
     void Run(RenderQuality quality);
     void Draw();
-    void EnsureTarget(Target& target, glm::ivec2 size);
+    /// The framebuffer over the frame of Begin, made anew when the window's frames were: a texture
+    /// name may come back for a new texture, so the size is compared too.
+    Target& TargetFor(GLuint color, GLuint depth, glm::ivec2 size);
     static void FreeTarget(Target& target);
 
     SDL_Window* _hidden = nullptr;
@@ -80,7 +91,8 @@ private:
     int _splitRow = 0;
     int _slot = 0;
     SceneLighting _light;
-    int _current = 0;
+    GLuint _color = 0, _depth = 0;
+    int _nextTarget = 0;  // the one replaced when neither fits
     Target _targets[2];
     double _drawMs = 0.0;
 };

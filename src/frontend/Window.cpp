@@ -106,7 +106,6 @@ struct Window::Gpu {
     FasterWay Ways{true};    // whether splitting has drawn faster lately
     /// Moved by each frame's drawing towards the context that finished first; read by the gathering.
     std::atomic<int> SplitRow{0};
-    GLuint UpperRead = 0;  // reads Upper's finished rows in this context
     /// The last frame drawn, until CollectDrawn takes it.
     std::optional<DrawnFrame> Drawn;
 
@@ -131,7 +130,7 @@ struct Window::Gpu {
         for (Target& t : Targets) {
             glDeleteFramebuffers(1, &t.Framebuffer);
             glDeleteTextures(1, &t.Color);
-            glDeleteRenderbuffers(1, &t.Depth);
+            glDeleteTextures(1, &t.Depth);
             t = {};
         }
         Size = glm::ivec2(0);
@@ -142,7 +141,6 @@ struct Window::Gpu {
     ~Gpu() {
         Presenter.reset();  // done with the targets first
         FreeTargets();
-        glDeleteFramebuffers(1, &UpperRead);
     }
 };
 
@@ -398,10 +396,15 @@ void Window::EnsureTargets(glm::ivec2 size) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.Framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.Color, 0);
         if (!multisampled) {
-            glGenRenderbuffers(1, &t.Depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, t.Depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.Depth);
+            // A texture, not a renderbuffer: the second context draws into it too, and a renderbuffer
+            // is one object whose surface each context using it would replace under the other.
+            glGenTextures(1, &t.Depth);
+            glBindTexture(GL_TEXTURE_2D, t.Depth);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL,
+                         GL_UNSIGNED_INT_24_8, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, t.Depth, 0);
         }
     }
     if (!multisampled)
@@ -447,11 +450,12 @@ void Window::Render(platform::World& world) {
     const platform::Camera* camera = scene.MainCamera();
     // The second context draws the rows from the cut up; the cut starts halfway and moves after each
     // frame towards the thread that finished first.
-    job.Choosing = g.Upper && g.Splitting && camera && _screen.y >= 8;
+    constexpr int tile = UpperHalfDrawer::kCutRows;
+    job.Choosing = g.Upper && g.Splitting && camera && _screen.y > 2 * tile;
     job.Split = job.Choosing && (!_options.FastSplitsByTiming || g.Ways.Next());
     if (job.Split) {
         const int row = g.SplitRow.load(std::memory_order_relaxed);
-        job.SplitRow = row > 0 && row < _screen.y ? row : _screen.y / 2;
+        job.SplitRow = row > 0 && row < _screen.y ? row : std::max(tile, _screen.y / 2 / tile * tile);
     }
     FrameDrawStats& stats = job.Stats;
     if (camera) {
@@ -507,8 +511,6 @@ void Window::DrawFrame(const FrameJob& job) {
     const bool split = job.Split;
     const int splitRow = job.SplitRow;
     const glm::ivec2 screen = job.Screen;
-    if (split)
-        g.Upper->Begin(job.Slot, screen, splitRow, job.Light);
 
     // The last frame goes up before its targets may be resized or drawn over for this one. A presenter
     // shows it meanwhile from the other target: the one drawn into was shown before it took the last.
@@ -517,42 +519,36 @@ void Window::DrawFrame(const FrameJob& job) {
     else if (g.Size != screen)
         g.Presenter->Wait();
     EnsureTargets(screen);
-    const int target = g.Presenter ? 1 - g.Current : g.Current;
+    // The second context draws into the frame's own target while this one may still be copying the
+    // last frame out: a split frame takes the other target.
+    const int target = g.Presenter || split ? 1 - g.Current : g.Current;
     const GLuint framebuffer = g.Targets[target].Framebuffer;
+    if (split)
+        g.Upper->Begin(job.Slot, screen, splitRow, job.Light, g.Targets[target].Color, g.Targets[target].Depth);
     glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : framebuffer);
     glViewport(0, 0, screen.x, screen.y);
+    // Until it is done this context keeps to the rows below the cut, its clear included.
+    if (split) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, screen.x, splitRow);
+    }
     const glm::vec4 sky = job.Light.SkyColor;
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (job.HasCamera) {
-        if (split) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, screen.x, splitRow);
-        }
         slot.Scene.Draw(job.Light);
         if (split) {
             glDisable(GL_SCISSOR_TEST);
             const auto waitStart = std::chrono::steady_clock::now();
             g.Upper->Finish();
             const double waitedMs = MillisecondsSince(waitStart);
-            // Its rows, colour and depth (the effects are tested against it), over this frame's.
-            if (!g.UpperRead)
-                glGenFramebuffers(1, &g.UpperRead);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.UpperRead);
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   g.Upper->ColorTexture(), 0);
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                                   g.Upper->DepthTexture(), 0);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-            glBlitFramebuffer(0, splitRow, screen.x, screen.y, 0, splitRow, screen.x, screen.y,
-                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            // A wait here means the second context had more to do: give it fewer rows next frame.
-            const int step = std::max(1, screen.y / 100);
-            g.SplitRow.store(std::clamp(splitRow + (waitedMs > 0.25 ? step : -step), screen.y / 10,
-                                        screen.y - screen.y / 10),
+            // A wait here means the second context had more to do: give it fewer rows next frame. The
+            // cut stays between blocks, a step away from either end of the screen.
+            constexpr int tile = UpperHalfDrawer::kCutRows;
+            g.SplitRow.store(std::clamp(splitRow + (waitedMs > 0.25 ? tile : -tile), tile,
+                                        (screen.y - 1) / tile * tile),
                              std::memory_order_relaxed);
             stats.DrawCalls += g.Upper->Renderer(job.Slot).Stats().DrawCalls;
         }
