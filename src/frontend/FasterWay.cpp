@@ -8,6 +8,7 @@ FasterWay::FasterWay(bool firstChoice, Settings settings) : _settings(settings),
     _settings.Trial = std::clamp(_settings.Trial, 1, kMaxTrial);
     _settings.Period = std::max(_settings.Period, _settings.Trial);
     _settings.MaxPeriod = std::max(_settings.MaxPeriod, _settings.Period);
+    _settings.Decisive = std::clamp(_settings.Decisive, 0, _settings.Trial);
     _period = _settings.Period;
     // The first trial comes as soon as the first choice has a trial's worth of frames after its warm-up.
     _frames = _settings.Period - _settings.Trial;
@@ -30,12 +31,22 @@ void FasterWay::Report(bool way, double ms) {
         }
         return;
     }
+    const double mine = Median(_ways[_preferred ? 1 : 0]);
+    if (_frames == _trialSlower + 1 && ms > mine * (1.0 + _settings.Margin))
+        ++_trialSlower;
+    if (_settings.Decisive > 0 && _trialSlower >= _settings.Decisive) {
+        EndTrial(false);
+        return;
+    }
     if (_frames < _settings.Trial)
         return;
     // The preferred way's latest frames against the trial's.
-    const double mine = Median(_ways[_preferred ? 1 : 0]);
     const double other = Median(_ways[_preferred ? 0 : 1]);
-    if (other < mine * (1.0 - _settings.Margin)) {
+    EndTrial(other < mine * (1.0 - _settings.Margin));
+}
+
+void FasterWay::EndTrial(bool change) {
+    if (change) {
         _preferred = !_preferred;
         _period = _settings.Period;  // soon again: the machine's load may be changing
     } else if (_settled) {
@@ -46,6 +57,7 @@ void FasterWay::Report(bool way, double ms) {
     _settled = true;
     _trying = false;
     _frames = 0;
+    _trialSlower = 0;
 }
 
 void FasterWay::Add(Times& times, double ms) const {

@@ -28,6 +28,12 @@ public:
         /// while the frame times still settle), up to this many (8 s at 60 frames a second): trials
         /// 120 frames apart were one frame in eleven. [Limit: >= Period]
         int MaxPeriod = 480;
+        /// A trial whose first this many frames were each slower than the way's median by more than
+        /// the margin ends there, keeping the way: with a crowd in view one way can be half as slow
+        /// again, and a whole trial of it was a run of the player's slowest frames (in the window, more
+        /// than one frame in twenty over a few seconds). 0: every trial runs its length.
+        /// [Limit: 0..Trial]
+        int Decisive = 4;
     };
 
     explicit FasterWay(bool firstChoice, Settings settings);
@@ -52,6 +58,8 @@ private:
     };
     void Add(Times& times, double ms) const;
     double Median(const Times& times) const;
+    /// Ends the trial, keeping the way or handing the frames to the other.
+    void EndTrial(bool change);
 
     Settings _settings;
     bool _preferred;
@@ -60,6 +68,7 @@ private:
     bool _settled = false;  // past the first trial
     int _frames = 0;  // since the last trial, or into the current one
     int _warmUp = 0;  // frames still to leave out
+    int _trialSlower = 0;  // of the current trial's frames, how many in a row from its first were slower
     Times _ways[2];   // by way
 };
 

@@ -12,7 +12,8 @@
 namespace frontend {
 namespace {
 
-constexpr FasterWay::Settings kSettings{100, 10, 0.05};
+// Whole trials, unless a test says otherwise (Settings::Decisive).
+constexpr FasterWay::Settings kSettings{.Period = 100, .Trial = 10, .Margin = 0.05, .Decisive = 0};
 
 /// Runs `frames` frames whose time is `cost(frame, way)`; returns the way of each frame.
 std::vector<bool> Play(FasterWay& chooser, int frames, const std::function<double(int, bool)>& cost) {
@@ -160,12 +161,50 @@ TEST(FasterWay, TheFirstFramesSlowWarmingUpDoNotDecideTheFirstTrial) {
     }
 }
 
+TEST(FasterWay, ATrialPlainlySlowerFromItsFirstFramesEndsThere) {
+    // The second way is preferred at 10 ms a frame; each case's trial frames of the first way are
+    // given in turn (then 14 ms). Four frames in a row from the trial's first, each over the
+    // preferred median and its margin (10.5 ms), end it; otherwise it runs its 10 frames and the
+    // medians decide as before.
+    const struct {
+        const char* Name;
+        std::vector<double> Trial;  // the first way's trial frames, in order
+        int Frames;                 // that went the first way
+        bool Preferred;             // after it
+    } cases[] = {
+        {"plainly slower", {14, 14, 14, 14}, 4, true},
+        {"one frame within the margin", {14, 10.4, 14, 14, 14, 14}, 10, true},
+        {"slower only from its second frame", {10, 14, 14, 14, 14, 14}, 10, true},
+        {"faster", {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}, 10, false},
+        {"slow at first, then faster", {14, 14, 14, 8, 8, 8, 8, 8, 8, 8}, 10, false},
+    };
+    for (const auto& c : cases) {
+        FasterWay::Settings settings = kSettings;
+        settings.WarmUp = 0;
+        settings.Decisive = 4;
+        FasterWay chooser(true, settings);
+        int trialFrames = 0;
+        // No warm-up: the first trial starts once the second way has a trial's worth of frames.
+        for (int f = 0; f < 2 * settings.Trial; ++f) {
+            const bool way = chooser.Next();
+            double ms = 10.0;
+            if (!way) {
+                const auto i = static_cast<std::size_t>(trialFrames++);
+                ms = i < c.Trial.size() ? c.Trial[i] : 14.0;
+            }
+            chooser.Report(ms);
+        }
+        EXPECT_EQ(trialFrames, c.Frames) << c.Name;
+        EXPECT_EQ(chooser.Preferred(), c.Preferred) << c.Name;
+    }
+}
+
 TEST(FasterWay, TimesReportedAFrameLateCountForTheWayTheFrameWent) {
     // A frame drawn on another thread reports its time while the next has been chosen already. With a
     // trial of a single frame, the frame before the trial reports during it: filed under the way it
     // went, the trial's own frame still decides.
     for (const bool secondFaster : {true, false}) {
-        FasterWay chooser(true, {20, 1, 0.05});
+        FasterWay chooser(true, {.Period = 20, .Trial = 1, .Margin = 0.05, .Decisive = 0});
         bool inFlight = chooser.Next();
         for (int f = 0; f < 200; ++f) {
             const bool way = chooser.Next();
