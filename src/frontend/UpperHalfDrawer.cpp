@@ -53,7 +53,7 @@ bool UpperHalfDrawer::Ready(std::string* error) {
 }
 
 void UpperHalfDrawer::Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light, GLuint color,
-                            GLuint depth) {
+                            GLuint depth, int made) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _slot = slot;
@@ -62,6 +62,7 @@ void UpperHalfDrawer::Begin(int slot, glm::ivec2 size, int splitRow, const Scene
         _light = light;
         _color = color;
         _depth = depth;
+        _made = made;
         _job = true;
     }
     _wake.notify_all();
@@ -105,7 +106,7 @@ void UpperHalfDrawer::Run(RenderQuality quality) {
 
 void UpperHalfDrawer::Draw() {
     const auto start = std::chrono::steady_clock::now();
-    const Target& target = TargetFor(_color, _depth, _size);
+    const Target& target = TargetFor(_color, _depth, _made);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
     glViewport(0, 0, _size.x, _size.y);
     glEnable(GL_SCISSOR_TEST);
@@ -123,9 +124,14 @@ void UpperHalfDrawer::Draw() {
     glFinish();
 }
 
-UpperHalfDrawer::Target& UpperHalfDrawer::TargetFor(GLuint color, GLuint depth, glm::ivec2 size) {
+UpperHalfDrawer::Target& UpperHalfDrawer::TargetFor(GLuint color, GLuint depth, int made) {
+    if (made != _targetsMade) {
+        // Over textures since deleted, which the names may now stand for again.
+        for (Target& t : _targets) FreeTarget(t);
+        _targetsMade = made;
+    }
     for (Target& t : _targets) {
-        if (t.Framebuffer && t.Color == color && t.Depth == depth && t.Size == size)
+        if (t.Framebuffer && t.Color == color && t.Depth == depth)
             return t;
     }
     Target& target = _targets[_nextTarget];
@@ -133,7 +139,6 @@ UpperHalfDrawer::Target& UpperHalfDrawer::TargetFor(GLuint color, GLuint depth, 
     FreeTarget(target);
     target.Color = color;
     target.Depth = depth;
-    target.Size = size;
     glGenFramebuffers(1, &target.Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);

@@ -54,9 +54,11 @@ public:
     /// Starts drawing rows [splitRow, size.y) of a frame of `size` (rows counted from the bottom, as
     /// GL does) from the renderer of `slot` on the thread, into the frame whose colour texture is
     /// `color` and whose depth and stencil texture is `depth` (objects of the window's context, which
-    /// shares them), clearing those rows first. Until Finish the window's context must not
-    /// draw into them. [Units: screen px] [Limit: splitRow a multiple of kCutRows]
-    void Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light, GLuint color, GLuint depth);
+    /// shares them), clearing those rows first. `made` counts the times the window has made its frames'
+    /// textures: a name may come back for a new texture. Until Finish the window's context must not
+    /// draw into those rows. [Units: screen px] [Limit: splitRow a multiple of kCutRows]
+    void Begin(int slot, glm::ivec2 size, int splitRow, const SceneLighting& light, GLuint color, GLuint depth,
+               int made);
     /// Waits for the draw begun to be done, its pixels in the frame.
     void Finish();
     /// Time the thread spent issuing the last draw, the rasterizer's own threads not counted.
@@ -67,14 +69,12 @@ private:
     /// This context's framebuffer over one of the window's frames (framebuffers are not shared).
     struct Target {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
-        glm::ivec2 Size{0};
     };
     UpperHalfDrawer() = default;
     void Run(RenderQuality quality);
     void Draw();
-    /// The framebuffer over the frame of Begin, made anew when the window's frames were: a texture
-    /// name may come back for a new texture, so the size is compared too.
-    Target& TargetFor(GLuint color, GLuint depth, glm::ivec2 size);
+    /// The framebuffer over the frame of Begin; all are made anew when the window's frames were.
+    Target& TargetFor(GLuint color, GLuint depth, int made);
     static void FreeTarget(Target& target);
 
     SDL_Window* _hidden = nullptr;
@@ -92,7 +92,9 @@ private:
     int _slot = 0;
     SceneLighting _light;
     GLuint _color = 0, _depth = 0;
-    int _nextTarget = 0;  // the one replaced when neither fits
+    int _made = 0;         // Begin's, for the thread
+    int _targetsMade = -1;  // the making of the window's frames that _targets were made over
+    int _nextTarget = 0;   // the one replaced when neither fits
     Target _targets[2];
     double _drawMs = 0.0;
 };

@@ -119,6 +119,7 @@ struct Window::Gpu {
     GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
     std::array<Target, 2> Targets;
     int Current = 0;  // the target of the frame drawn last
+    int TargetsMade = 0;  // times the targets were made (at each new size)
     glm::ivec2 Size{0};
     int Samples = 0;
 
@@ -385,6 +386,7 @@ void Window::EnsureTargets(glm::ivec2 size) {
         return;
     g.FreeTargets();
     g.Size = size;
+    ++g.TargetsMade;
     const bool multisampled = g.Samples > 1;
     for (Gpu::Target& t : g.Targets) {
         glGenFramebuffers(1, &t.Framebuffer);
@@ -524,7 +526,8 @@ void Window::DrawFrame(const FrameJob& job) {
     const int target = g.Presenter || split ? 1 - g.Current : g.Current;
     const GLuint framebuffer = g.Targets[target].Framebuffer;
     if (split)
-        g.Upper->Begin(job.Slot, screen, splitRow, job.Light, g.Targets[target].Color, g.Targets[target].Depth);
+        g.Upper->Begin(job.Slot, screen, splitRow, job.Light, g.Targets[target].Color, g.Targets[target].Depth,
+                       g.TargetsMade);
     glBindFramebuffer(GL_FRAMEBUFFER, g.MsFramebuffer ? g.MsFramebuffer : framebuffer);
     glViewport(0, 0, screen.x, screen.y);
     // Until it is done this context keeps to the rows below the cut, its clear included.

@@ -360,6 +360,17 @@ TEST(RenderWindow, FastQualityLooksLikeFullAtAFractionOfTheWork) {
     EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
 }
 
+/// Pixels of two pictures of one size that differ by more than 24 in a channel.
+std::size_t PixelsThatDiffer(const Picture& one, const Picture& two) {
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < one.Rgba.size(); i += 4) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(one.Rgba[i + c] - two.Rgba[i + c]));
+        differ += most > 24 ? 1 : 0;
+    }
+    return differ;
+}
+
 TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     // The same park after the same frames, drawn by the window's context alone and with a second
     // context drawing the rows above a cut that moves from frame to frame; then a small park, which the
@@ -377,15 +388,9 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     }
     const Picture &one = pictures[0], &two = pictures[1];
     ASSERT_EQ(glm::ivec2(one.Width, one.Height), glm::ivec2(two.Width, two.Height));
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < one.Rgba.size(); i += 4) {
-        int most = 0;
-        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(one.Rgba[i + c] - two.Rgba[i + c]));
-        differ += most > 24 ? 1 : 0;
-    }
     // Every row is drawn by one context with the same shapes in the same order: only a pixel where
     // two surfaces meet at equal depth may come out the other way.
-    EXPECT_LE(differ, 20u);
+    EXPECT_LE(PixelsThatDiffer(one, two), 20u);
     EXPECT_EQ(stats[1].MeshInstances, stats[0].MeshInstances);
     EXPECT_EQ(stats[1].Triangles, stats[0].Triangles);
     EXPECT_EQ(stats[0].Contexts, 1);
@@ -394,6 +399,40 @@ TEST(RenderWindow, ASecondContextDrawingTheUpperRowsGivesTheSamePicture) {
     EXPECT_GT(stats[1].DrawCalls, stats[0].DrawCalls);
     EXPECT_LE(stats[1].DrawCalls, 2 * stats[0].DrawCalls);
     EXPECT_EQ(small[1].DrawCalls, small[0].DrawCalls);
+}
+
+TEST(RenderWindow, TheSecondContextDrawsIntoTheFramesMadeAfterAResize) {
+    // A crowd drawn at one size, a single frame at another, then the first size again. The window makes
+    // its frames' textures anew at each size, and the second context must draw into the new ones, not
+    // into the ones it drew into before (which GL may even hand out again under the same names).
+    Picture pictures[2];
+    for (int split = 0; split < 2; ++split) {
+        OPEN_WINDOW(window, 540, 960, RenderQuality::Fast, split == 1);
+        if (split == 1 && !window->SplitsFrames())
+            GTEST_SKIP() << "only a software renderer draws with a second context";
+        World world;
+        demo::DemoSceneOptions options;
+        options.Guests = kSplitCrowd;
+        demo::BuildDemoScene(world, options);
+        const auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                window->PollEvents(world);
+                world.Step(kFrame);
+                window->Render(world);
+            }
+        };
+        play(10);
+        window->Resize(450, 800);
+        play(1);
+        window->Resize(540, 960);
+        play(10);
+        window->Finish();
+        EXPECT_EQ(window->Stats().Contexts, split + 1);
+        pictures[split] = Shoot(*window, "resized_split_" + std::to_string(split));
+    }
+    ASSERT_EQ(glm::ivec2(pictures[0].Width, pictures[0].Height), glm::ivec2(540, 960));
+    ASSERT_EQ(glm::ivec2(pictures[1].Width, pictures[1].Height), glm::ivec2(540, 960));
+    EXPECT_LE(PixelsThatDiffer(pictures[0], pictures[1]), 20u);
 }
 
 TEST(RenderWindow, DrawingOnItsOwnThreadGivesTheSamePictureAndFigures) {
