@@ -73,6 +73,7 @@ Picture Shoot(Window& window, const std::string& name) {
     Picture p;
     EXPECT_TRUE(window.Screenshot(path, &error)) << error;
     EXPECT_TRUE(ReadPng(path, &p.Width, &p.Height, &p.Rgba, &error)) << error;
+    std::filesystem::remove(path);
     return p;
 }
 
