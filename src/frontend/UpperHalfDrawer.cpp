@@ -147,7 +147,7 @@ UpperHalfDrawer::Target& UpperHalfDrawer::TargetFor(GLuint color, GLuint depth, 
 }
 
 void UpperHalfDrawer::FreeTarget(Target& target) {
-    glDeleteFramebuffers(1, &target.Framebuffer);  // the frame's texture and buffer are the window's
+    glDeleteFramebuffers(1, &target.Framebuffer);  // the frame's textures are the window's
     target = {};
 }
 

@@ -452,12 +452,12 @@ void Window::Render(platform::World& world) {
     const platform::Camera* camera = scene.MainCamera();
     // The second context draws the rows from the cut up; the cut starts halfway and moves after each
     // frame towards the thread that finished first.
-    constexpr int tile = UpperHalfDrawer::kCutRows;
-    job.Choosing = g.Upper && g.Splitting && camera && _screen.y > 2 * tile;
+    constexpr int cutRows = UpperHalfDrawer::kCutRows;
+    job.Choosing = g.Upper && g.Splitting && camera && _screen.y > 2 * cutRows;
     job.Split = job.Choosing && (!_options.FastSplitsByTiming || g.Ways.Next());
     if (job.Split) {
         const int row = g.SplitRow.load(std::memory_order_relaxed);
-        job.SplitRow = row > 0 && row < _screen.y ? row : std::max(tile, _screen.y / 2 / tile * tile);
+        job.SplitRow = row > 0 && row < _screen.y ? row : std::max(cutRows, _screen.y / 2 / cutRows * cutRows);
     }
     FrameDrawStats& stats = job.Stats;
     if (camera) {
@@ -549,9 +549,9 @@ void Window::DrawFrame(const FrameJob& job) {
             const double waitedMs = MillisecondsSince(waitStart);
             // A wait here means the second context had more to do: give it fewer rows next frame. The
             // cut stays between blocks, a step away from either end of the screen.
-            constexpr int tile = UpperHalfDrawer::kCutRows;
-            g.SplitRow.store(std::clamp(splitRow + (waitedMs > 0.25 ? tile : -tile), tile,
-                                        (screen.y - 1) / tile * tile),
+            constexpr int cutRows = UpperHalfDrawer::kCutRows;
+            g.SplitRow.store(std::clamp(splitRow + (waitedMs > 0.25 ? cutRows : -cutRows), cutRows,
+                                        (screen.y - 1) / cutRows * cutRows),
                              std::memory_order_relaxed);
             stats.DrawCalls += g.Upper->Renderer(job.Slot).Stats().DrawCalls;
         }
