@@ -127,7 +127,9 @@ double Median(std::vector<double> values) {
 // the purchase adds to the work; with several, the game thread's waits for its workers are spin time).
 // crowd_excess_ms: the same measure over ordinary frames (the worst of each three of the 120 crowd frames
 // less their median), the part of excess_ms that the crowd's own frame-to-frame swing gives; its _worst
-// (and _cpu_worst) the largest such over every three ordinary frames of every iteration. swap_next_step_ms:
+// (and _cpu_worst) the largest such over every three ordinary frames of every iteration. crowd_over_1ms and
+// excess_over_1ms: the share of the ordinary threes, and of the purchases, whose worst passed the median by
+// more than 1 ms (how often the crowd alone does what the purchase must not). swap_next_step_ms:
 // the navigation step of the frame after the swap (it re-plans the paths that cross the change);
 // swap_ahead_ms: the build thread's snap and paths worked out ahead after the swap, swap_ahead_wait_ms the
 // longest the game thread waited for them (the largest over the iterations); swap_next_planned(_ahead): the
@@ -139,6 +141,9 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     const int buildThreads = static_cast<int>(state.range(3));
     const int rides = support::DefaultRideCount();
     std::vector<double> crowdCpu, excessCpu;
+    // Threes of frames whose worst passed the median by more than 1 ms: of the ordinary frames and of
+    // the purchase's.
+    int ordinaryThrees = 0, ordinaryOver = 0, purchaseOver = 0;
     double crowdExcessWorst = 0.0, crowdExcessCpuWorst = 0.0;
     std::vector<double> crowd, crowdExcess, purchase, next, after, excess, wait, apply, snap, build, tiles;
     std::vector<double> nextStep, ahead, aheadWait, planned, plannedAhead;
@@ -160,6 +165,8 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         for (std::size_t i = 0; i + 3 <= frames.size(); i += 3) {
             ordinary.push_back(std::max({frames[i], frames[i + 1], frames[i + 2]}) - median);
             ordinaryCpu.push_back(std::max({frameCpu[i], frameCpu[i + 1], frameCpu[i + 2]}) - medianCpu);
+            ++ordinaryThrees;
+            ordinaryOver += ordinary.back() > 1.0 ? 1 : 0;
         }
         park.session->World().GetInput().PressKey(platform::Key::O);
         double pCpu = 0.0, nCpu = 0.0, aCpu = 0.0;
@@ -182,6 +189,7 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
         next.push_back(n);
         after.push_back(a);
         excess.push_back(worst - median);
+        purchaseOver += worst - median > 1.0 ? 1 : 0;
         crowdCpu.push_back(medianCpu);
         excessCpu.push_back(std::max({pCpu, nCpu, aCpu}) - medianCpu);
         wait.push_back(swap.WaitMs);
@@ -199,6 +207,8 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["crowd_excess_ms"] = Median(crowdExcess);
     state.counters["crowd_excess_worst_ms"] = crowdExcessWorst;
     state.counters["crowd_excess_cpu_worst_ms"] = crowdExcessCpuWorst;
+    state.counters["crowd_over_1ms"] = ordinaryThrees ? static_cast<double>(ordinaryOver) / ordinaryThrees : 0.0;
+    state.counters["excess_over_1ms"] = static_cast<double>(purchaseOver) / static_cast<double>(excess.size());
     state.counters["purchase_ms"] = Median(purchase);
     state.counters["next_ms"] = Median(next);
     state.counters["after_ms"] = Median(after);
