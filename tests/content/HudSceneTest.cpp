@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +41,8 @@
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UIText.h"
+
+#include "../support/ScratchSave.h"
 
 namespace {
 
@@ -343,9 +344,8 @@ TEST_F(Hud, UpgradeShopWritesTheBalanceWithoutNotificationAndStopsAtMax) {
 // On a real save file: the balance the shop writes and the step it counts reach the file together, in
 // the batch of the frame of the click.
 TEST(HudSave, UpgradeShopBalanceAndStepAreSavedInTheSameFrame) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("parkloop-hud-shop-" + std::to_string(::getpid()) + ".sqlite3");
-    std::filesystem::remove(file);
+    const support::ScratchSave save("hud-shop");
+    const std::filesystem::path& file = save.Path();
     platform::World world;
     world.GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(file));
     content::GameContent design = DefaultContent();
@@ -365,7 +365,6 @@ TEST(HudSave, UpgradeShopBalanceAndStepAreSavedInTheSameFrame) {
     EXPECT_EQ(db.QueryInt("SELECT value FROM prefs WHERE key='UpgradeElement'", error), 1);
     EXPECT_EQ(db.QueryInt("SELECT value FROM prefs WHERE key='Coins'", error), coins);
     EXPECT_EQ(coins, 600 + GameManager::Instance->GetCoinsAddByLvl() - 500);
-    std::filesystem::remove(file);
 }
 
 TEST_F(Hud, ProgressBarEasesUpAndDropsAtOnce) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,8 @@
 #include "game/core/ParkStats.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/PrefsSystem.h"
+
+#include "../../support/ScratchSave.h"
 
 namespace game::testing {
 namespace {
@@ -183,9 +184,8 @@ TEST_F(UpgradePresses, AddGuestOnTheFirstAttractionComesByBusAndPaysLevelAndStep
 TEST(UpgradeSave, ThePriceAndWhatItBoughtReachTheSaveFileInOneCommit) {
     // On a save file: after the click's frame the file holds the new balance with the new guest and
     // level, and after the frame before it holds neither, so a kill at any moment leaves both or neither.
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("parkloop-paid-" + std::to_string(::getpid()) + ".sqlite3");
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    const support::ScratchSave save("paid");
+    const std::filesystem::path& file = save.Path();
     {
         struct Park : HudFixture {
             void TestBody() override {}
@@ -222,7 +222,6 @@ TEST(UpgradeSave, ThePriceAndWhatItBoughtReachTheSaveFileInOneCommit) {
         EXPECT_EQ(onDisk("BuyersCount 0"), 1);
         EXPECT_EQ(onDisk("AddCellTutor"), 1);
     }  // the store is closed before its files go
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
 TEST_F(UpgradePresses, AddGuestOnALaterAttractionComesByItsToilet) {

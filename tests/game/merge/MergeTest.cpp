@@ -5,7 +5,7 @@
 #include "platform/services/Random.h"
 #include "platform/store/PrefsSystem.h"
 
-#include <unistd.h>
+#include "../../support/ScratchSave.h"
 
 #include <filesystem>
 
@@ -182,9 +182,8 @@ TEST_F(MergeShow, TheMergedGuestComesBackByEachRouteAndTheSameSeedTakesTheSameRo
 TEST_F(MergeShow, ASaveReopenedAfterARunThatEndedMidShowHoldsTheMergesResult) {
     // The run's save on disk; the run ends (its store flushed and closed) a second and a half into the
     // show, as the end of --seconds or a closed window would leave it.
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("parkloop-merge-" + std::to_string(::getpid()) + ".sqlite3");
-    std::filesystem::remove(file);
+    const support::ScratchSave save("merge");
+    const std::filesystem::path& file = save.Path();
     world.GetSystem<platform::PrefsSystem>().Use(platform::PrefsStore::Open(file));
     StoreSeats(0, {0, 0, 0});
     Start();
@@ -213,7 +212,6 @@ TEST_F(MergeShow, ASaveReopenedAfterARunThatEndedMidShowHoldsTheMergesResult) {
     EXPECT_EQ(reopened->GetInt(keys::CellCreated(1, design.indexBase), -1), 0);
     EXPECT_EQ(reopened->GetInt(keys::CellCreated(2, design.indexBase), -1), 0);
     reopened.reset();
-    std::filesystem::remove(file);
 }
 
 TEST_F(MergeShow, AShowCutShortReachesItsResultAtOnce) {
