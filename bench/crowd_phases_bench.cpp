@@ -1,7 +1,8 @@
 // Where a crowd frame's time goes on the game's thread: the default park with every attraction open and
 // the crowd spread over it, each phase of World::Step (and each service of a slot) timed through the
-// world's phase observer, medians over the measured frames, for 1 and for several threads. And whether
-// the game or the machine makes the slow frames of a paced crowd slow: the same frames played twice.
+// world's phase observer, medians over the measured frames, for 1 and for several threads, back to back
+// and paced. And whether the game or the machine makes the slow frames of a paced crowd slow: the same
+// frames played twice.
 #include <benchmark/benchmark.h>
 
 #include <cxxabi.h>
@@ -100,8 +101,11 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// range(2) = 1 paces the frames at 60 a second as the window does: what each phase takes when the
+// frame's data has gone cold in the caches meanwhile, against the same phases played back to back.
 void BM_CrowdFramePhases(benchmark::State& state) {
     const int guests = static_cast<int>(state.range(0));
+    const bool paced = state.range(2) != 0;
     app::Options options;
     options.threads = static_cast<int>(state.range(1));
     support::CrowdPark park("phases", {.guests = guests, .openAttraction = 10, .currentAttraction = 10},
@@ -121,6 +125,8 @@ void BM_CrowdFramePhases(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds * 1e3);
+        if (paced)
+            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     }
     session.World().SetPhaseObserver(nullptr);
     state.counters["median_ms"] = Median(frames);
@@ -133,11 +139,13 @@ void BM_CrowdFramePhases(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CrowdFramePhases)
-    ->ArgNames({"guests", "threads"})
-    ->Args({5000, 1})
-    ->Args({5000, 2})
-    ->Args({5000, 4})
-    ->Args({5000, 8})
+    ->ArgNames({"guests", "threads", "paced"})
+    ->Args({5000, 1, 0})
+    ->Args({5000, 2, 0})
+    ->Args({5000, 4, 0})
+    ->Args({5000, 8, 0})
+    ->Args({5000, 1, 1})
+    ->Args({5000, 4, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
