@@ -207,8 +207,10 @@ void BM_PurchaseFrameInCrowd(benchmark::State& state) {
     state.counters["crowd_excess_ms"] = Median(crowdExcess);
     state.counters["crowd_excess_worst_ms"] = crowdExcessWorst;
     state.counters["crowd_excess_cpu_worst_ms"] = crowdExcessCpuWorst;
-    state.counters["crowd_over_1ms"] = ordinaryThrees ? static_cast<double>(ordinaryOver) / ordinaryThrees : 0.0;
-    state.counters["excess_over_1ms"] = static_cast<double>(purchaseOver) / static_cast<double>(excess.size());
+    state.counters["crowd_over_1ms"] =
+        ordinaryThrees ? static_cast<double>(ordinaryOver) / ordinaryThrees : 0.0;
+    state.counters["excess_over_1ms"] =
+        static_cast<double>(purchaseOver) / static_cast<double>(excess.size());
     state.counters["purchase_ms"] = Median(purchase);
     state.counters["next_ms"] = Median(next);
     state.counters["after_ms"] = Median(after);
