@@ -82,15 +82,16 @@ std::unique_ptr<support::CrowdPark> CrowdBeforePurchase(const std::string& name,
     return park;
 }
 
-/// Plays one frame with its phases timed by `clock`, then waits out the rest of the frame's 1/60 s as the
-/// window does; returns the frame's time. [Units: ms]
-double PacedFrame(app::GameSession& session, PhaseClock& clock) {
+/// Plays one frame with its phases timed by `clock`, then (`paced`) waits out the rest of the frame's 1/60 s
+/// as the window does; returns the frame's time. [Units: ms]
+double TimedFrame(app::GameSession& session, PhaseClock& clock, bool paced = true) {
     const auto t0 = Clock::now();
     clock.Start();
     session.Frame(1.0 / 60.0);
     clock.Stop();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+    if (paced)
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     return ms;
 }
 
@@ -118,15 +119,9 @@ void BM_CrowdFramePhases(benchmark::State& state) {
     session.World().SetPhaseObserver(&clock);
     std::vector<double> frames;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        clock.Start();
-        session.Frame(1.0 / 60.0);
-        clock.Stop();
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds * 1e3);
-        if (paced)
-            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+        const double ms = TimedFrame(session, clock, paced);
+        state.SetIterationTime(ms / 1e3);
+        frames.push_back(ms);
     }
     session.World().SetPhaseObserver(nullptr);
     state.counters["median_ms"] = Median(frames);
@@ -202,7 +197,7 @@ void BM_PacedCrowdFramesTwice(benchmark::State& state) {
             app::GameSession& session = park->Session();
             PhaseClock clock;
             session.World().SetPhaseObserver(&clock);
-            for (std::size_t f = 0; f < kFrames; ++f) frames[play].push_back(PacedFrame(session, clock));
+            for (std::size_t f = 0; f < kFrames; ++f) frames[play].push_back(TimedFrame(session, clock));
             session.World().SetPhaseObserver(nullptr);
             phases[play] = PerFrame(clock, kFrames);
             if (play == 0) {
@@ -285,7 +280,7 @@ void BM_PurchaseFramePhases(benchmark::State& state) {
         PhaseClock clock;
         session.World().SetPhaseObserver(&clock);
         std::vector<double> frames;
-        auto play = [&] { frames.push_back(PacedFrame(session, clock)); };
+        auto play = [&] { frames.push_back(TimedFrame(session, clock)); };
         for (std::size_t f = 0; f < kOrdinary; ++f) play();
         session.World().GetInput().PressKey(platform::Key::O);
         for (int f = 0; f < 3; ++f) play();
