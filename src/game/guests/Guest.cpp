@@ -24,6 +24,7 @@
 #include "game/park/AmusementPark.h"
 #include "game/park/Attraction.h"
 #include "game/park/Exit.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -91,10 +92,11 @@ void Guest::TakeOwnParts() {
         _own.rayPoint = &rayPoint->GetTransform();
         _own.rayPointIsChild = rayPoint->Parent() == &Object();
     }
-    _own.animator = _guestAnimator.Get();
-    if (_own.animator) {
-        _own.walkTrigger = _own.animator->TriggerIndex(WalkTrigger);
-        _own.idleTrigger = _own.animator->TriggerIndex(IdleTrigger);
+    if (const GuestAnimator* wrapper = _guestAnimator.Get())
+        _own.figure = wrapper->GetComponent<platform::Animator>();
+    if (_own.figure) {
+        _own.walkTrigger = _own.figure->TriggerIndex(WalkTrigger);
+        _own.idleTrigger = _own.figure->TriggerIndex(IdleTrigger);
     }
 }
 
@@ -383,7 +385,7 @@ bool Guest::TickKeepsAll(const GuestLookAhead::Answer& answer, double now) const
     // Stopped and idle already.
     if (_own.agent && _agentSpeedSet != 0.0f)
         return false;
-    if (_own.animator && !_own.animator->KeepsTriggers(_own.idleTrigger, _own.walkTrigger))
+    if (_own.figure && !GuestAnimator::KeepsTriggers(*_own.figure, _own.idleTrigger, _own.walkTrigger))
         return false;
     // Near the spot it stays at, and not arriving at its entrance now.
     const glm::vec3 moved = answer.position - _stillAt;
@@ -448,7 +450,7 @@ void Guest::SetAgentSpeed(platform::NavAgent& agent, float speed) {
 }
 
 void Guest::Animate(bool walking) {
-    GuestAnimator* animator = _own.animator;
+    platform::Animator* animator = _own.figure;
     if (!animator)
         return;
     // The trigger is set on every frame of a spell. In a graph whose transitions do not re-enter their

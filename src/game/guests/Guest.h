@@ -18,6 +18,7 @@
 #include "platform/physics/RayIntersect.h"
 
 namespace platform {
+class Animator;
 class Collider;
 class MeshRenderer;
 class NavAgent;
@@ -36,12 +37,110 @@ class RagdollGuest;
 
 class Guest : public platform::Component {
     PARKLOOP_COMPONENT(Guest)
+private:
+    // What a frame reads of every guest comes first, next to the component's own fields and in the
+    // order it is read: the look-ahead's copy, then the frame tick, then the late tick. A crowd's frame
+    // then reads a few neighbouring cache lines of each guest rather than one line here and one there.
+    // The rest (designer references, looks, bookkeeping) follows; a frame seldom reads it.
+    static constexpr int PassingCapacity = 4;
+    /// What the queue check keeps from frame to frame, next to the flags: the frame's look-ahead copies
+    /// both for every guest. Guests are named by their slot in the look-ahead (GuestLookAhead), which
+    /// reads as none once the guest is gone.
+    struct QueueState {
+        /// The guest whose body held this one at its latest queue check.
+        std::int32_t blocker = -1;
+        /// The guests this one walks past (through, if need be), not held by them until it is clear of
+        /// them.
+        std::array<std::int32_t, PassingCapacity> passing{-1, -1, -1, -1};
+        /// Where the next pass goes once all are taken (the oldest is dropped). [Limit: 0..PassingCapacity-1]
+        std::int8_t nextPassing = 0;
+        /// The queue ray that hit last (0-2 straight on, 3-5 along its way, 6 its own front); tried first,
+        /// since a held guest's blocker is usually still there. [Limit: 0..6]
+        std::int8_t lastHitRay = 0;
+        /// How long guests bound elsewhere have held this one without a break. [Units: s of game time]
+        float heldByElsewhereFor = 0.0f;
+        /// The body that ray met: tested alone before any grid walk, which a hit then spares.
+        platform::ColliderId lastBlocker;
+        /// The guest's own body, as its collider names it since the guest was last let into the park.
+        platform::ColliderId body;
+    };
+    /// The guest's own parts, straight: they are components and children of its own object, made and
+    /// destroyed with it, so the frame tick reaches them without a handle lookup.
+    struct OwnParts {
+        platform::NavAgent* agent = nullptr;
+        platform::Collider* collider = nullptr;
+        const platform::Transform* rayPoint = nullptr;
+        /// The ray point hangs straight under the guest, so its world matrix is the guest's times its
+        /// local one, worked out without touching the point's cached world pose.
+        bool rayPointIsChild = false;
+        /// The animator of the figure that _guestAnimator wraps: the tick sets its triggers itself,
+        /// without reading the wrapper each frame.
+        platform::Animator* figure = nullptr;
+        /// Its "Walk" and "Idle" triggers (-1: the graph has none of that name).
+        int walkTrigger = -1;
+        int idleTrigger = -1;
+    };
+
+    // Read by the look-ahead's copy.
+    bool _isActive = false;
+    bool _isGoToExit = false;
+    bool _isCanOff = false;
+    bool _isFirstInQueue = false;
+    int _currentIndex = 0;
+    QueueState _queue;
+    OwnParts _own;
+
+public:
+    /// Length of the queue rays (a designer value). [Units: m] [Limit: >= 0]
+    float _rayDistance = 0.0f;
+    /// The layers the queue rays detect, the guests' collider layer (a designer value).
+    platform::LayerMask _layerGuest = 0;
+
+private:
+    // Read by the frame tick as well: caches that let a crowd of held guests cost little more than its
+    // rays.
+    /// The world's look-ahead, which lists the guest from its creation to its destruction, and the
+    /// guest's slot there (-1: not listed).
+    GuestLookAhead* _lookAhead = nullptr;
+    std::int32_t _lookSlot = -1;
+    /// Changes made since the guest's creation (see Edited). [Limit: any, wrapping]
+    std::uint32_t _edits = 0;
+    bool _isGoToAttraction = false;
+    bool _isWait = false;
+    /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
+    bool _hasFaced = false;
+    /// The sad emoji of the current held spell is still to come, at _sadEmojiDue.
+    bool _sadEmojiPending = false;
+    /// The agent's speed at creation: the walking speed. [Units: m/s]
+    float _agentStartSpeed = 0.0f;
+    /// The speed last given to the agent (negative: none yet). [Units: m/s]
+    float _agentSpeedSet = -1.0f;
+    glm::vec3 _facedFrom{0.0f};
+    glm::vec3 _facedTarget{0.0f};
+    glm::quat _facedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// The spot the guest has stayed near since _stillSince. [Units: m, world; s of game time]
+    glm::vec3 _stillAt{0.0f};
+    double _stillSince = 0.0;
+    /// [Units: s of game time]
+    double _sadEmojiDue = 0.0;
+
+    // Read by the late tick.
+    /// The world's trails, which list the guest from its creation to its destruction.
+    GuestTrails* _trails = nullptr;
+    bool _isFree = false;
+    /// What the trail was last set to, so the late tick reaches the trail object only to change it.
+    bool _trailShown = false;
+
+public:
+    /// The guest takes part in a running guest merge.
+    bool isMerge = false;
+
 public:
     /// Animator triggers of a walking and of a standing guest.
     static constexpr const char* WalkTrigger = "Walk";
     static constexpr const char* IdleTrigger = "Idle";
 
-    // Designer values.
+    // Designer values (the queue rays' length and layers are above, with what a frame reads).
     /// The visible body; shown while active.
     platform::Ref<platform::SceneObject> _view;
     /// The body's collider, on the guest layer; enabled while active so other guests' queue rays see it.
@@ -49,10 +148,6 @@ public:
     platform::Ref<GuestAnimator> _guestAnimator;
     /// Origin and forward direction of the queue rays.
     platform::Ref<platform::SceneObject> _rayPoint;
-    /// Length of the queue rays. [Units: m] [Limit: >= 0]
-    float _rayDistance = 0.0f;
-    /// The layers the queue rays detect (the guests' collider layer).
-    platform::LayerMask _layerGuest = 0;
     /// Where the pay-out popup is shown.
     platform::Ref<platform::SceneObject> _moneyPoint;
     /// The body renderer; its material shows the level.
@@ -73,9 +168,6 @@ public:
     float _delayBetweenPlaySadEmoji = 0.0f;
     /// A speed trail behind the guest.
     platform::Ref<platform::SceneObject> _trail;
-
-    /// The guest takes part in a running guest merge.
-    bool isMerge = false;
 
     // Properties.
     /// Active in the park (walking or queueing) and available for a merge.
@@ -222,89 +314,13 @@ private:
 
     platform::Ref<platform::NavAgent> _agent;
     platform::Ref<game::Cell> _cell;
-    int _currentIndex = 0;
     platform::Ref<Attraction> _currentAttraction;
-    bool _isGoToAttraction = false;
-    bool _isGoToExit = false;
-    bool _isCanOff = false;
     int _level = 1;
-    /// The agent's speed at creation: the walking speed. [Units: m/s]
-    float _agentStartSpeed = 0.0f;
     platform::Ref<RagdollGuest> _ragdollGuest;
-    bool _isFree = false;
-    bool _isActive = false;
-    bool _isFirstInQueue = false;
-    bool _isWait = false;
-    /// Changes made since the guest's creation (see Edited). [Limit: any, wrapping]
-    std::uint32_t _edits = 0;
-    /// The world's look-ahead, which lists the guest from its creation to its destruction, and the
-    /// guest's slot there (-1: not listed).
-    GuestLookAhead* _lookAhead = nullptr;
-    std::int32_t _lookSlot = -1;
-    /// What the queue check keeps from frame to frame, next to the flags above: the frame's look-ahead
-    /// copies both for every guest. Guests are named by their slot in the look-ahead (GuestLookAhead),
-    /// which reads as none once the guest is gone.
-    static constexpr int PassingCapacity = 4;
-    struct QueueState {
-        /// The guest whose body held this one at its latest queue check.
-        std::int32_t blocker = -1;
-        /// The guests this one walks past (through, if need be), not held by them until it is clear of
-        /// them.
-        std::array<std::int32_t, PassingCapacity> passing{-1, -1, -1, -1};
-        /// Where the next pass goes once all are taken (the oldest is dropped). [Limit: 0..PassingCapacity-1]
-        std::int8_t nextPassing = 0;
-        /// The queue ray that hit last (0-2 straight on, 3-5 along its way, 6 its own front); tried first,
-        /// since a held guest's blocker is usually still there. [Limit: 0..6]
-        std::int8_t lastHitRay = 0;
-        /// How long guests bound elsewhere have held this one without a break. [Units: s of game time]
-        float heldByElsewhereFor = 0.0f;
-        /// The body that ray met: tested alone before any grid walk, which a hit then spares.
-        platform::ColliderId lastBlocker;
-        /// The guest's own body, as its collider names it since the guest was last let into the park.
-        platform::ColliderId body;
-    };
-    QueueState _queue;
-    // Caches of the frame tick, so that a crowd of held guests costs little more than its rays; kept
-    // together with the flags and the queue state above, so a tick (and the look-ahead's copy) reads a
-    // few neighbouring cache lines of the guest.
     /// The world's physics service, taken at creation (a world outlives its components).
     const platform::Physics* _physics = nullptr;
-    /// The world's trails, which list the guest from its creation to its destruction.
-    GuestTrails* _trails = nullptr;
-    /// What the trail was last set to, so the late tick reaches the trail object only to change it.
-    bool _trailShown = false;
-    /// The speed last given to the agent (negative: none yet). [Units: m/s]
-    float _agentSpeedSet = -1.0f;
-    /// The guest's own parts, straight: they are components and children of its own object, made and
-    /// destroyed with it, so the frame tick reaches them without a handle lookup.
-    struct OwnParts {
-        platform::NavAgent* agent = nullptr;
-        platform::Collider* collider = nullptr;
-        const platform::Transform* rayPoint = nullptr;
-        /// The ray point hangs straight under the guest, so its world matrix is the guest's times its
-        /// local one, worked out without touching the point's cached world pose.
-        bool rayPointIsChild = false;
-        GuestAnimator* animator = nullptr;
-        /// The animator's "Walk" and "Idle" triggers (-1: the graph has none of that name).
-        int walkTrigger = -1;
-        int idleTrigger = -1;
-    };
-    OwnParts _own;
     /// Fills _own from the designer references (at creation and after a copy's references are remapped).
     void TakeOwnParts();
-    /// Where a held guest stood, the point it was turned to face, and the local rotation that gave it.
-    bool _hasFaced = false;
-    glm::vec3 _facedFrom{0.0f};
-    glm::vec3 _facedTarget{0.0f};
-    glm::quat _facedLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-    /// The spot the guest has stayed near since _stillSince. [Units: m, world; s of game time]
-    glm::vec3 _stillAt{0.0f};
-    double _stillSince = 0.0;
-    /// The sad emoji of the current held spell is still to come, at this game time.
-    /// [Units: s of game time]
-    bool _sadEmojiPending = false;
-    double _sadEmojiDue = 0.0;
 
     platform::RoutineHandle _waitExit;
     /// Copied from the level record with the level; nothing reads it.

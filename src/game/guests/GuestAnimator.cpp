@@ -30,12 +30,14 @@ void GuestAnimator::ResetTrigger(int index) {
 }
 
 bool GuestAnimator::KeepsTriggers(int set, int clear) const {
-    if (!_ownAnimator)
-        return true;
+    return !_ownAnimator || KeepsTriggers(*_ownAnimator, set, clear);
+}
+
+bool GuestAnimator::KeepsTriggers(const platform::Animator& animator, int set, int clear) {
     // A trigger the graph lacks is ignored by both calls. One trigger both cleared and set is set anew.
-    if (!_ownAnimator->HasTrigger(set))
-        return !_ownAnimator->IsTriggerSet(clear);
-    return set != clear && _ownAnimator->IsTriggerSet(set) && !_ownAnimator->IsTriggerSet(clear);
+    if (!animator.HasTrigger(set))
+        return !animator.IsTriggerSet(clear);
+    return set != clear && animator.IsTriggerSet(set) && !animator.IsTriggerSet(clear);
 }
 
 void GuestAnimator::SetTrigger(std::string_view name) {

@@ -27,6 +27,8 @@ public:
     /// Clearing trigger `clear` and then setting trigger `set` would change nothing: `clear` is not set
     /// and `set` is (a trigger the graph lacks counts as either), or there is no animator.
     bool KeepsTriggers(int set, int clear) const;
+    /// The same for `animator` itself.
+    static bool KeepsTriggers(const platform::Animator& animator, int set, int clear);
     void SetWalking(int index);
     void ActivateAnimator();
     void DeactivateAnimator();

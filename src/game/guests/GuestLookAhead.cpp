@@ -363,11 +363,12 @@ Guest* GuestLookAhead::GuestOfBody(platform::ColliderId id) const {
 }
 
 void GuestLookAhead::PrefetchGuest(const Guest& guest) {
-    platform::Prefetch(&guest);  // its object, for the transform
-    platform::Prefetch(&guest._rayDistance);
-    platform::Prefetch(&guest._isActive);
+    // What the copy reads lies at the start of the guest, from its object (for the transform) to the
+    // rays' layers.
+    platform::Prefetch(&guest);
     platform::Prefetch(&guest._queue);
     platform::Prefetch(&guest._own);
+    platform::Prefetch(&guest._layerGuest);
 }
 
 void GuestLookAhead::PrefetchParts(const Guest& guest) {
@@ -392,8 +393,8 @@ void GuestLookAhead::PrefetchTick(const Guest& guest) {
 
 void GuestLookAhead::PrefetchTickParts(const Guest& guest) {
     platform::Prefetch(&guest.GetTransform());
-    if (guest._own.animator)
-        platform::Prefetch(guest._own.animator);
+    if (guest._own.figure)
+        platform::Prefetch(guest._own.figure);
 }
 
 void GuestLookAhead::CopyRow(const Guest& guest, Row& row) {
