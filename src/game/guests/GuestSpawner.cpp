@@ -24,6 +24,7 @@ void GuestSpawner::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_level);
     r.Remap(_guestsList);
     r.Remap(_goingToExit);
+    r.Remap(_turning);
 }
 
 void GuestSpawner::OnCreate() {
@@ -340,20 +341,38 @@ void GuestSpawner::AddNewAttraction() {
     // The guests heading for the exit, in the order of the guest list: the same guests, in the same
     // order, as a walk over the whole list would turn (turning one changes no other guest's flag). A
     // copy, since Activate takes each out of the exit list (and may put it back: still nothing open
-    // for it); by handle, as Activate reaches the HUD.
+    // for it); by handle, as Activate reaches the HUD and guests may go before their turn comes. Those
+    // of an earlier purchase still waiting are in it again, in their place.
     std::vector<platform::Ref<Guest>> turning = _goingToExit;
     std::erase_if(turning, [](const platform::Ref<Guest>& guest) { return guest.IsEmpty(); });
     std::sort(turning.begin(), turning.end(), [](const platform::Ref<Guest>& a, const platform::Ref<Guest>& b) {
         return a.Get()->_listOrder < b.Get()->_listOrder;
     });
-    for (const auto& ref : turning) {
-        Guest* guest = ref.Get();
-        if (guest && guest->IsGoToExit())
+    _turning = std::move(turning);
+    _nextTurn = 0;
+    _turnedInFrame = GetWorld().GetTime().FrameCount();
+    TurnSome();
+}
+
+void GuestSpawner::TurnSome() {
+    // Each guest turned re-plans its path and looks ahead afresh in its tick: a crowd's thousand at once
+    // would make the purchase's frame a hitch.
+    const std::size_t end = std::min(_turning.size(), _nextTurn + TurnsPerFrame);
+    for (; _nextTurn < end; ++_nextTurn) {
+        Guest* guest = _turning[_nextTurn].Get();
+        // Still listed and still heading out (a guest unlisted, gone or sent elsewhere since is left).
+        if (guest && guest->_exitSlot >= 0 && guest->IsGoToExit())
             guest->Activate();
+    }
+    if (_nextTurn >= _turning.size()) {
+        _turning.clear();
+        _nextTurn = 0;
     }
 }
 
 void GuestSpawner::OnFrame() {
+    if (!_turning.empty() && GetWorld().GetTime().FrameCount() != _turnedInFrame)
+        TurnSome();
     // Debug input: a free level-1 guest by bus.
     if (GetWorld().GetInput().GetKeyDown(platform::Key::C))
         CreateGuestBus(1, 0, false);

@@ -53,8 +53,13 @@ public:
     std::vector<platform::Ref<Guest>> TakeBuyersForMerge() const;
     void RemoveBuyer(Guest* guest);
     void UpdateMaxLevel(int level);
-    /// A new attraction is open: guests heading for the exit turn towards it, in the order of the list.
+    /// A new attraction is open: guests heading for the exit turn towards it, in the order of the list,
+    /// TurnsPerFrame of them at once and as many in each frame after, till all have turned.
     void AddNewAttraction();
+    /// Guests a purchase turns in its own frame and in each frame after. [Limit: >= 1]
+    static constexpr std::size_t TurnsPerFrame = 128;
+    /// Guests of the latest purchase still to turn (some may have gone or turned since).
+    std::size_t TurnsPending() const { return _turning.size() - _nextTurn; }
     /// Keeps the list of the guests heading for the exit up to date (Guest, as its flag changes), so a
     /// purchase reaches them without a walk over every guest.
     void NoteGoToExit(Guest& guest);
@@ -84,6 +89,12 @@ private:
     void List(Guest* guest);
     /// The listed guests whose IsGoToExit is set, in no order (each knows its slot here).
     std::vector<platform::Ref<Guest>> _goingToExit;
+    /// The guests a purchase turns, in the order of the list, and the next to turn; the frame of the
+    /// purchase, which has turned its share.
+    std::vector<platform::Ref<Guest>> _turning;
+    std::size_t _nextTurn = 0;
+    std::uint64_t _turnedInFrame = 0;
+    void TurnSome();
     /// The order number the next listed guest takes. [Limit: >= 1]
     std::uint64_t _nextListOrder = 1;
 };

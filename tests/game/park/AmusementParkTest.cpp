@@ -204,6 +204,57 @@ TEST_F(ParkFlow, APurchaseTurnsEveryGuestOnItsWayOutInTheOrderOfTheGuestList) {
     EXPECT_FALSE(g[3]->IsGoToExit());
 }
 
+// A crowd on its way out turns a batch a frame, so the frame of the purchase does not re-plan and look
+// ahead for all of them at once: the first batch in the purchase's own frame, the rest in the frames
+// after, in the guest list's order, and one that left the list meanwhile not at all.
+TEST_F(ParkFlow, APurchaseTurnsACrowdOnItsWayOutABatchAFrame) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr std::size_t batch = GuestSpawner::TurnsPerFrame;
+    std::vector<Guest*> g;
+    for (std::size_t i = 0; i < 2 * batch + 10; ++i) {
+        g.push_back(Spawner()->CreateGuestToilet(1, 0, false));
+        ASSERT_NE(g.back(), nullptr);
+    }
+    // Out last first, so the exit list's own order is the reverse of the guest list's.
+    for (std::size_t i = g.size(); i-- > 0;) {
+        g[i]->SetCurrentIndex(1);  // attraction 1 is not open: to the exit
+        g[i]->Activate();
+        ASSERT_TRUE(g[i]->IsGoToExit());
+    }
+    auto turned = [&] {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < g.size(); ++i)
+            if (!g[i]->IsGoToExit())
+                out.push_back(i);
+        return out;
+    };
+    auto firstOf = [](std::size_t n) {
+        std::vector<std::size_t> out(n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = i;
+        return out;
+    };
+
+    Park()->BuyAttraction();
+    EXPECT_EQ(turned(), firstOf(batch)) << "the first of the list, in the purchase's own frame";
+    EXPECT_EQ(Spawner()->TurnsPending(), batch + 10);
+    Spawner()->RemoveBuyer(g[batch + 3]);  // leaves the guest list before its turn comes
+    Frames(1);
+    std::vector<std::size_t> expected = firstOf(2 * batch);
+    std::erase(expected, batch + 3);
+    EXPECT_EQ(turned(), expected) << "the next batch in the next frame";
+    Frames(1);
+    expected = firstOf(g.size());
+    std::erase(expected, batch + 3);
+    EXPECT_EQ(turned(), expected) << "the rest in the frame after";
+    EXPECT_EQ(Spawner()->TurnsPending(), 0u);
+    for (std::size_t i : expected) {
+        EXPECT_TRUE(g[i]->IsActive()) << "guest " << i;
+        EXPECT_EQ(g[i]->CurrentIndex(), 1) << "guest " << i;
+    }
+    EXPECT_TRUE(g[batch + 3]->IsGoToExit()) << "out of the guest list, so not turned";
+}
+
 TEST_F(ParkFlow, TheParkDrivesItsBus) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
