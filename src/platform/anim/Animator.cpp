@@ -660,6 +660,16 @@ SceneObject* Animator::Resolve(const std::string& path) const {
     return current;
 }
 
+bool Animator::BindCurrentClip() {
+    if (!_graph || _state < 0)
+        return false;
+    const int clip = _graph->States()[static_cast<std::size_t>(_state)].clip;
+    if (clip < 0 || static_cast<std::size_t>(clip) >= _bound.size() || _bound[static_cast<std::size_t>(clip)])
+        return false;
+    Bindings(clip);
+    return true;
+}
+
 void Animator::Rebind() {
     std::fill(_bound.begin(), _bound.end(), 0);
     _poseClip = -1;

@@ -42,13 +42,16 @@ void AnimatorSystem::Add(Animator& animator) {
     e.animator = &animator;
     e.object = &animator.Object();
     e.selfContained = animator.IsSelfContained();
+    e.bindAhead = true;
     _entries.push_back(e);
     ++_count;
+    ++_bindAheadLeft;
 }
 
 void AnimatorSystem::Remove(Animator& animator) {
     const std::size_t i = animator._systemIndex;
     if (i < _entries.size() && _entries[i].animator == &animator) {
+        _bindAheadLeft -= _entries[i].bindAhead ? 1 : 0;
         _entries[i] = Entry{};
         --_count;
         _holes = true;
@@ -214,6 +217,33 @@ void AnimatorSystem::Advance(World& world) {
         }
         _entries.resize(kept);
         _holes = false;
+        _bindCursor = 0;
+    }
+    if (_bindAheadLeft > 0)
+        BindAhead();
+}
+
+void AnimatorSystem::BindAhead() {
+    // On the game's thread, after the pass: binding reads the figure's hierarchy and writes only the
+    // animator's own tables. No event handler runs, so the entries stay where they are. A settled
+    // animator has been advanced while active, so its figure's parts (a ride's seats, say) are there.
+    const std::size_t n = _entries.size();
+    std::size_t bound = 0;
+    for (std::size_t scanned = 0; scanned < std::min(n, kBindAheadScan) && bound < kBindAheadPerFrame;
+         ++scanned) {
+        if (_bindCursor >= n)
+            _bindCursor = 0;
+        Entry& e = _entries[_bindCursor++];
+        if (!e.bindAhead)
+            continue;
+        if (e.settled) {
+            _boundAhead += e.animator->BindCurrentClip() ? 1 : 0;
+            ++bound;
+        } else if (!e.poseTargets) {
+            continue;  // neither posed nor settled yet
+        }
+        e.bindAhead = false;
+        --_bindAheadLeft;
     }
 }
 

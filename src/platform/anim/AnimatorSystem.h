@@ -35,6 +35,8 @@ public:
     std::size_t Count() const { return _count; }
     /// Animators whose clock the pass counts on without advancing them (see Animator::IsSettled).
     std::size_t SettledCount() const;
+    /// Clips bound ahead of their figure's first pose of them (see BindAhead). [Limit: >= 0]
+    std::size_t BoundAhead() const { return _boundAhead; }
 
     void Advance(World& world) override;
 
@@ -54,6 +56,8 @@ private:
         float cullRadius = 0.0f;
         bool settled = false;
         bool selfContained = false;
+        /// Its clip is still to be bound ahead (see BindAhead).
+        bool bindAhead = false;
         /// The bindings of the clip the animator posed last (Animator::Binding), and their count: what
         /// the pass asks for ahead of a figure that may be posed. Null when not known.
         const void* poseTargets = nullptr;
@@ -81,6 +85,20 @@ private:
     /// Counts a settled entry's clock on to `now` when the animator stays unseen and nothing is due
     /// before then; false (and nothing changed) when it must advance in full.
     static bool Coast(Entry& e, double now, const Frustum* view);
+
+    /// A figure binds a clip to its parts the first time it poses it. One first seen when the view moves
+    /// (a purchase frames the new attraction, the player switches to another) would bind in that frame,
+    /// with every other figure coming into view. So after each pass, up to kBindAheadPerFrame settled
+    /// animators (advanced already, unseen) bind their current clip ahead, of those listed since; one
+    /// posed meanwhile has bound its own. The cursor goes on where it stopped, over at most
+    /// kBindAheadScan entries a frame.
+    static constexpr std::size_t kBindAheadPerFrame = 64;
+    static constexpr std::size_t kBindAheadScan = 1024;
+    void BindAhead();
+    std::size_t _bindCursor = 0;
+    /// Entries whose bindAhead is set.
+    std::size_t _bindAheadLeft = 0;
+    std::size_t _boundAhead = 0;
 
     std::vector<Entry> _entries;
     std::size_t _count = 0;

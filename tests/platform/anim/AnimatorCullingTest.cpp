@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestWorld.h"
+#include "platform/anim/AnimatorSystem.h"
 
 using namespace platform;
 using namespace platform::testing;
@@ -27,7 +28,45 @@ AnimatorController Walk() {
     return c;
 }
 
+/// A 1 s loop that walks the wheel from x 0 to 1, with nothing to apply unseen (no on/off track).
+AnimatorController Roll() {
+    AnimatorController c;
+    c.clips = {Clip("Roll", 1.0f, true, {},
+                    {Track("Wheel", TrackProperty::LocalPosition, {{0.0f, {0, 0, 0, 0}}, {1.0f, {1, 0, 0, 0}}})})};
+    c.states = {State("Roll", "Roll")};
+    return c;
+}
+
 }  // namespace
+
+// A figure first seen when the view moves would bind its clip to its parts in that frame, with every
+// other figure coming into view: one never seen binds ahead, unposed, and still shows the pose of its
+// current time once in view. One posed all along has bound its own and is left alone.
+TEST(AnimatorCulling, AFigureNeverSeenBindsItsClipAheadAndShowsItsCurrentPoseInView) {
+    CullWorld culled;
+    culled.Look(false);
+    Animator& a = culled.Add(Roll(), {});
+    a.SetCulling(&culled.body, 1.0f);
+    AnimWorld seen;
+    seen.Add(Roll(), {});
+    const AnimatorSystem& system = culled.world.GetSystem<AnimatorSystem>();
+
+    culled.Steps(4, 0.1);
+    seen.Steps(4, 0.1);
+    EXPECT_FALSE(a.WasPosed());
+    EXPECT_EQ(system.SettledCount(), 1u);
+    EXPECT_EQ(system.BoundAhead(), 1u) << "bound while unseen, once";
+    EXPECT_EQ(culled.wheel.GetTransform().LocalPosition().x, 0.0f) << "binding poses nothing";
+    EXPECT_EQ(seen.world.GetSystem<AnimatorSystem>().BoundAhead(), 0u) << "posed: bound by its pose";
+
+    culled.Look(true);
+    culled.Steps(1, 0.1);
+    seen.Steps(1, 0.1);
+    EXPECT_TRUE(a.WasPosed());
+    EXPECT_NEAR(culled.wheel.GetTransform().LocalPosition().x, seen.wheel.GetTransform().LocalPosition().x,
+                1e-6f);
+    EXPECT_NEAR(culled.wheel.GetTransform().LocalPosition().x, 0.5f, 1e-4f);
+}
 
 TEST(AnimatorCulling, UnseenFiguresKeepTimeAndEventsAndShowTheirCurrentPoseInView) {
     // The same clip on a culled rig and on a second, identical world that is always posed.
