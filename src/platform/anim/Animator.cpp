@@ -660,14 +660,16 @@ SceneObject* Animator::Resolve(const std::string& path) const {
     return current;
 }
 
-bool Animator::BindCurrentClip() {
-    if (!_graph || _state < 0)
-        return false;
-    const int clip = _graph->States()[static_cast<std::size_t>(_state)].clip;
-    if (clip < 0 || static_cast<std::size_t>(clip) >= _bound.size() || _bound[static_cast<std::size_t>(clip)])
-        return false;
-    Bindings(clip);
-    return true;
+int Animator::BindClips() {
+    // A figure seen first may be in any of its states by then (a guest held in "Idle" walks on).
+    int bound = 0;
+    for (std::size_t clip = 0; clip < _bound.size(); ++clip) {
+        if (!_bound[clip]) {
+            Bindings(static_cast<int>(clip));
+            ++bound;
+        }
+    }
+    return bound;
 }
 
 void Animator::Rebind() {

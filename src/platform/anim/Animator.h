@@ -100,10 +100,10 @@ public:
 
     /// Looks the animated children up again (after the hierarchy under the animator changed).
     void Rebind();
-    /// Looks up the children its current state's clip animates, if it has not yet: what its first pose
-    /// of that clip would do, done ahead (AnimatorSystem, for figures not yet seen). Changes no pose.
-    /// Whether it bound one now.
-    bool BindCurrentClip();
+    /// Looks up the children its clips animate, for each clip it has not yet: what its first pose of
+    /// that clip would do, done ahead (AnimatorSystem, for figures not yet seen). Changes no pose.
+    /// Returns the clips it bound now.
+    int BindClips();
 
     // --- culling ---
     /// Poses the children only while they can be seen: `view` (a child holding the figure) active, and

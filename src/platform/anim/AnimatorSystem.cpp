@@ -237,7 +237,7 @@ void AnimatorSystem::BindAhead() {
         if (!e.bindAhead)
             continue;
         if (e.settled) {
-            _boundAhead += e.animator->BindCurrentClip() ? 1 : 0;
+            _boundAhead += static_cast<std::size_t>(e.animator->BindClips());
             ++bound;
         } else if (!e.poseTargets) {
             continue;  // neither posed nor settled yet

@@ -89,8 +89,8 @@ private:
     /// A figure binds a clip to its parts the first time it poses it. One first seen when the view moves
     /// (a purchase frames the new attraction, the player switches to another) would bind in that frame,
     /// with every other figure coming into view. So after each pass, up to kBindAheadPerFrame settled
-    /// animators (advanced already, unseen) bind their current clip ahead, of those listed since; one
-    /// posed meanwhile has bound its own. The cursor goes on where it stopped, over at most
+    /// animators (advanced already, unseen) bind their clips ahead, of those listed since; one posed
+    /// meanwhile binds the rest of its clips as it first poses each, as before. The cursor goes on where it stopped, over at most
     /// kBindAheadScan entries a frame.
     static constexpr std::size_t kBindAheadPerFrame = 64;
     static constexpr std::size_t kBindAheadScan = 1024;

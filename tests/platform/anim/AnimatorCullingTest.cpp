@@ -28,44 +28,56 @@ AnimatorController Walk() {
     return c;
 }
 
-/// A 1 s loop that walks the wheel from x 0 to 1, with nothing to apply unseen (no on/off track).
-AnimatorController Roll() {
+/// A 1 s loop that walks the wheel from x 0 to 1 and, on "Go", one that lifts it from y 0 to 1; nothing to
+/// apply unseen (no on/off track).
+AnimatorController RollThenLift() {
     AnimatorController c;
     c.clips = {Clip("Roll", 1.0f, true, {},
-                    {Track("Wheel", TrackProperty::LocalPosition, {{0.0f, {0, 0, 0, 0}}, {1.0f, {1, 0, 0, 0}}})})};
-    c.states = {State("Roll", "Roll")};
+                    {Track("Wheel", TrackProperty::LocalPosition, {{0.0f, {0, 0, 0, 0}}, {1.0f, {1, 0, 0, 0}}})}),
+               Clip("Lift", 1.0f, true, {},
+                    {Track("Wheel", TrackProperty::LocalPosition, {{0.0f, {0, 0, 0, 0}}, {1.0f, {0, 1, 0, 0}}})})};
+    c.states = {State("Roll", "Roll", {OnTrigger("Lift", "Go")}), State("Lift", "Lift")};
+    c.triggers = {"Go"};
     return c;
 }
 
 }  // namespace
 
-// A figure first seen when the view moves would bind its clip to its parts in that frame, with every
-// other figure coming into view: one never seen binds ahead, unposed, and still shows the pose of its
-// current time once in view. One posed all along has bound its own and is left alone.
-TEST(AnimatorCulling, AFigureNeverSeenBindsItsClipAheadAndShowsItsCurrentPoseInView) {
+// A figure first seen when the view moves would bind its clips to its parts in that frame, with every
+// other figure coming into view: one never seen binds all its clips ahead, unposed, and still shows the
+// pose of its current time once in view, in whichever state it is by then. One posed all along binds its
+// own as it poses them.
+TEST(AnimatorCulling, AFigureNeverSeenBindsItsClipsAheadAndShowsItsCurrentPoseInView) {
     CullWorld culled;
     culled.Look(false);
-    Animator& a = culled.Add(Roll(), {});
+    Animator& a = culled.Add(RollThenLift(), {});
     a.SetCulling(&culled.body, 1.0f);
     AnimWorld seen;
-    seen.Add(Roll(), {});
+    Animator& b = seen.Add(RollThenLift(), {});
     const AnimatorSystem& system = culled.world.GetSystem<AnimatorSystem>();
 
     culled.Steps(4, 0.1);
     seen.Steps(4, 0.1);
     EXPECT_FALSE(a.WasPosed());
     EXPECT_EQ(system.SettledCount(), 1u);
-    EXPECT_EQ(system.BoundAhead(), 1u) << "bound while unseen, once";
-    EXPECT_EQ(culled.wheel.GetTransform().LocalPosition().x, 0.0f) << "binding poses nothing";
-    EXPECT_EQ(seen.world.GetSystem<AnimatorSystem>().BoundAhead(), 0u) << "posed: bound by its pose";
+    EXPECT_EQ(system.BoundAhead(), 2u) << "both clips, while unseen, once";
+    EXPECT_EQ(culled.wheel.GetTransform().LocalPosition(), glm::vec3(0.0f)) << "binding poses nothing";
+    EXPECT_EQ(seen.world.GetSystem<AnimatorSystem>().BoundAhead(), 0u) << "posed: bound by its poses";
 
+    a.SetTrigger("Go");
+    b.SetTrigger("Go");
+    culled.Steps(2, 0.1);
+    seen.Steps(2, 0.1);
     culled.Look(true);
     culled.Steps(1, 0.1);
     seen.Steps(1, 0.1);
     EXPECT_TRUE(a.WasPosed());
-    EXPECT_NEAR(culled.wheel.GetTransform().LocalPosition().x, seen.wheel.GetTransform().LocalPosition().x,
-                1e-6f);
-    EXPECT_NEAR(culled.wheel.GetTransform().LocalPosition().x, 0.5f, 1e-4f);
+    EXPECT_EQ(system.BoundAhead(), 2u);
+    const glm::vec3 shown = culled.wheel.GetTransform().LocalPosition();
+    const glm::vec3 expected = seen.wheel.GetTransform().LocalPosition();
+    EXPECT_NEAR(shown.x, expected.x, 1e-6f);
+    EXPECT_NEAR(shown.y, expected.y, 1e-6f);
+    EXPECT_GT(shown.y, 0.1f) << "lifting: the second clip's pose";
 }
 
 TEST(AnimatorCulling, UnseenFiguresKeepTimeAndEventsAndShowTheirCurrentPoseInView) {
