@@ -321,15 +321,20 @@ void CountTree(const platform::SceneObject& o, int& objects, int& components) {
 
 // What a guest costs in memory: the heap in use with range(0) saved guests loaded at the game's start,
 // less the same park's with none, per guest. The saves name no hat (every guest wears the first), or,
-// with `everyHat`, guest i wears hat i % 7 (hats differ in their number of parts).
+// with `everyHat`, guest i wears hat i % 7 (hats differ in their number of parts). bytes_per_guest_played:
+// the same once both parks have played kPlayedFrames frames (every figure's clips bound by then, seen
+// or not, and the crowd out walking).
 void MemoryPerGuest(benchmark::State& state, bool everyHat) {
+    constexpr int kPlayedFrames = 300;
     const int guests = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        std::size_t empty = 0;
+        std::size_t empty = 0, emptyPlayed = 0;
         {
             Park park(10, 0);
             park.StartGame();
             empty = HeapInUse();
+            park.Play(kPlayedFrames);
+            emptyPlayed = HeapInUse();
         }
         Park park(10, guests, 1, everyHat);
         park.StartGame();
@@ -343,6 +348,9 @@ void MemoryPerGuest(benchmark::State& state, bool everyHat) {
         }
         state.counters["bytes_per_guest"] =
             (static_cast<double>(full) - static_cast<double>(empty)) / std::max(counted, 1);
+        park.Play(kPlayedFrames);
+        state.counters["bytes_per_guest_played"] =
+            (static_cast<double>(HeapInUse()) - static_cast<double>(emptyPlayed)) / std::max(counted, 1);
         state.counters["guests"] = counted;
         state.counters["objects_per_guest"] = counted ? static_cast<double>(objects) / counted : 0.0;
         state.counters["components_per_guest"] = counted ? static_cast<double>(components) / counted : 0.0;
