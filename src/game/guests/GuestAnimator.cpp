@@ -6,31 +6,10 @@ namespace game {
 
 void GuestAnimator::RemapRefs(const platform::RefRemap& r) {
     r.Remap(_animator);
-    _ownAnimator = _animator.Get();
 }
 
 void GuestAnimator::OnCreate() {
-    _ownAnimator = GetComponent<platform::Animator>();
-    _animator = platform::Ref<platform::Animator>(_ownAnimator);
-}
-
-int GuestAnimator::TriggerIndex(std::string_view name) const {
-    const platform::Animator* animator = _animator.Get();
-    return animator ? animator->TriggerIndex(name) : -1;
-}
-
-void GuestAnimator::SetTrigger(int index) {
-    if (_ownAnimator)
-        _ownAnimator->SetTrigger(index);
-}
-
-void GuestAnimator::ResetTrigger(int index) {
-    if (_ownAnimator)
-        _ownAnimator->ResetTrigger(index);
-}
-
-bool GuestAnimator::KeepsTriggers(int set, int clear) const {
-    return !_ownAnimator || KeepsTriggers(*_ownAnimator, set, clear);
+    _animator = platform::Ref<platform::Animator>(GetComponent<platform::Animator>());
 }
 
 bool GuestAnimator::KeepsTriggers(const platform::Animator& animator, int set, int clear) {

@@ -19,15 +19,9 @@ public:
 
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
-    /// A trigger's index for the two calls below (-1: none of that name), looked up once rather than by
-    /// name every frame.
-    int TriggerIndex(std::string_view name) const;
-    void SetTrigger(int index);
-    void ResetTrigger(int index);
-    /// Clearing trigger `clear` and then setting trigger `set` would change nothing: `clear` is not set
-    /// and `set` is (a trigger the graph lacks counts as either), or there is no animator.
-    bool KeepsTriggers(int set, int clear) const;
-    /// The same for `animator` itself.
+    /// Clearing trigger `clear` of `animator` and then setting its trigger `set` (by index) would change
+    /// nothing: `clear` is not set and `set` is (a trigger the graph lacks counts as either). The guest's
+    /// frame tick sets its figure's triggers by index on the animator itself.
     static bool KeepsTriggers(const platform::Animator& animator, int set, int clear);
     void SetWalking(int index);
     void ActivateAnimator();
@@ -41,8 +35,6 @@ protected:
 private:
     /// The animator of the guest's own object, taken at creation.
     platform::Ref<platform::Animator> _animator;
-    /// The same animator for the per-frame calls: a component of this object, it lives as long as it.
-    platform::Animator* _ownAnimator = nullptr;
 };
 
 }  // namespace game
