@@ -57,7 +57,7 @@ public:
     /// TurnsPerFrame of them at once and as many in each frame after, till all have turned.
     void AddNewAttraction();
     /// Guests a purchase turns in its own frame and in each frame after. [Limit: >= 1]
-    static constexpr std::size_t TurnsPerFrame = 64;
+    static constexpr std::size_t TurnsPerFrame = 32;
     /// Guests of the latest purchase still to turn (some may have gone or turned since).
     std::size_t TurnsPending() const { return _turning.size() - _nextTurn; }
     /// Keeps the list of the guests heading for the exit up to date (Guest, as its flag changes), so a
