@@ -41,7 +41,8 @@ constexpr float TurningCosine = 0.94f;
 constexpr float PassedDistance = 1.2f;
 /// Guests a worker copies or looks for at a time.
 constexpr std::size_t GuestsPerChunk = 64;
-/// How far ahead the copy asks for a guest's parts; for the guest itself twice as far.
+/// How many guests apart the copy asks for the links of a guest's chain of lines: its path's corners
+/// this far ahead, its agent's record twice as far, its parts three times and the guest four times.
 constexpr std::size_t CopyLookAhead = 6;
 /// How far ahead the pass asks for the table entry of the body a guest met last; that guest's row half
 /// as far.
@@ -383,6 +384,16 @@ void GuestLookAhead::PrefetchParts(const Guest& guest) {
         platform::Prefetch(guest._own.agent);
 }
 
+void GuestLookAhead::PrefetchAgentRecord(const Guest& guest) {
+    if (guest._own.agent)
+        guest._own.agent->PrefetchRecord();
+}
+
+void GuestLookAhead::PrefetchAgentCorners(const Guest& guest) {
+    if (guest._own.agent)
+        guest._own.agent->PrefetchCorners();
+}
+
 void GuestLookAhead::PrefetchTick(const Guest& guest) {
     platform::Prefetch(&guest._isActive);
     platform::Prefetch(&guest._queue);
@@ -531,16 +542,25 @@ void GuestLookAhead::Advance(platform::World& world) {
     const bool keepLines = jobs.ThreadCount() > 1;
     jobs.ParallelFor(_rowCount, GuestsPerChunk, [&](std::size_t begin, std::size_t end, int) {
         // The guests lie wherever they were made and another core wrote most of what is read here last:
-        // ask for the next ones' lines while this one is copied (the guest first, then what it points to).
-        for (std::size_t i = begin; i < std::min(end, begin + 2 * CopyLookAhead); ++i)
+        // ask for the next ones' lines while this one is copied, each link of a guest's chain once the
+        // one before it is in (the guest, its parts, its agent's record, its path's corners).
+        for (std::size_t i = begin; i < std::min(end, begin + 4 * CopyLookAhead); ++i)
             PrefetchGuest(*_guests[i]);
-        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i) PrefetchParts(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + 3 * CopyLookAhead); ++i) PrefetchParts(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + 2 * CopyLookAhead); ++i)
+            PrefetchAgentRecord(*_guests[i]);
+        for (std::size_t i = begin; i < std::min(end, begin + CopyLookAhead); ++i)
+            PrefetchAgentCorners(*_guests[i]);
         std::size_t marks = 0;
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + 4 * CopyLookAhead < end)
+                PrefetchGuest(*_guests[i + 4 * CopyLookAhead]);
+            if (i + 3 * CopyLookAhead < end)
+                PrefetchParts(*_guests[i + 3 * CopyLookAhead]);
             if (i + 2 * CopyLookAhead < end)
-                PrefetchGuest(*_guests[i + 2 * CopyLookAhead]);
+                PrefetchAgentRecord(*_guests[i + 2 * CopyLookAhead]);
             if (i + CopyLookAhead < end)
-                PrefetchParts(*_guests[i + CopyLookAhead]);
+                PrefetchAgentCorners(*_guests[i + CopyLookAhead]);
             const Guest& guest = *_guests[i];
             const platform::Transform& transform = guest.GetTransform();
             const platform::Transform* rayPoint = guest._own.rayPoint;

@@ -202,6 +202,8 @@ private:
     /// agent) once the guest's own are in.
     static void PrefetchGuest(const Guest& guest);
     static void PrefetchParts(const Guest& guest);
+    static void PrefetchAgentRecord(const Guest& guest);
+    static void PrefetchAgentCorners(const Guest& guest);
     /// Asks for the lines of a guest its frame tick reads, and for its transform and animator once the
     /// guest's own are in.
     static void PrefetchTick(const Guest& guest);

@@ -72,6 +72,16 @@ std::span<const glm::vec3> NavAgent::PathCorners() const {
     return InPool() ? _nav->Agents().PathCorners(_id) : std::span<const glm::vec3>{};
 }
 
+void NavAgent::PrefetchRecord() const {
+    if (InPool())
+        _nav->Agents().PrefetchAgent(_id);
+}
+
+void NavAgent::PrefetchCorners() const {
+    if (InPool())
+        _nav->Agents().PrefetchCorners(_id);
+}
+
 bool NavAgent::HasArrived() const {
     return InPool() && _nav->Agents().HasArrived(_id);
 }

@@ -45,6 +45,10 @@ public:
 
     /// Corners of the current path: corner 0 is the agent's own position. Empty while disabled.
     std::span<const glm::vec3> PathCorners() const;
+    /// Hints for a pass over many agents: the lines of the agent's record in the pool, then (once that
+    /// is in) those of its path's next corners.
+    void PrefetchRecord() const;
+    void PrefetchCorners() const;
     bool HasArrived() const;
     bool IsPathPending() const;
     /// [Units: m/s]

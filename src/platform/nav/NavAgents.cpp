@@ -9,6 +9,7 @@
 #include <DetourNavMeshQuery.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/Prefetch.h"
 #include "platform/jobs/JobSystem.h"
 #include "platform/nav/NavCorridor.h"
 
@@ -351,6 +352,23 @@ std::span<const glm::vec3> NavAgents::PathCorners(NavAgentId id) const {
         return {};
     }
     return std::span<const glm::vec3>(agent->Corners).subspan(agent->FirstCorner);
+}
+
+void NavAgents::PrefetchAgent(NavAgentId id) const {
+    if (id.Index < _agents.size()) {
+        const auto* record = reinterpret_cast<const char*>(&_agents[id.Index]);
+        Prefetch(record);
+        Prefetch(record + sizeof(Agent) / 2);
+        Prefetch(record + sizeof(Agent) - 1);
+    }
+}
+
+void NavAgents::PrefetchCorners(NavAgentId id) const {
+    if (const Agent* agent = Find(id); agent != nullptr && agent->FirstCorner < agent->Corners.size()) {
+        const glm::vec3* own = agent->Corners.data() + agent->FirstCorner;
+        Prefetch(own);
+        Prefetch(own + 1);
+    }
 }
 
 bool NavAgents::IsPathPending(NavAgentId id) const {
