@@ -74,7 +74,7 @@ std::span<const glm::vec3> NavAgent::PathCorners() const {
 
 void NavAgent::PrefetchRecord() const {
     if (InPool())
-        _nav->Agents().PrefetchAgent(_id);
+        _nav->Agents().PrefetchRecord(_id);
 }
 
 void NavAgent::PrefetchCorners() const {

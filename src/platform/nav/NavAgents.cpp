@@ -354,7 +354,7 @@ std::span<const glm::vec3> NavAgents::PathCorners(NavAgentId id) const {
     return std::span<const glm::vec3>(agent->Corners).subspan(agent->FirstCorner);
 }
 
-void NavAgents::PrefetchAgent(NavAgentId id) const {
+void NavAgents::PrefetchRecord(NavAgentId id) const {
     if (id.Index < _agents.size()) {
         const auto* record = reinterpret_cast<const char*>(&_agents[id.Index]);
         Prefetch(record);

@@ -86,7 +86,7 @@ public:
     std::span<const glm::vec3> PathCorners(NavAgentId id) const;
     /// Hints, for a pass that reads many agents' state: ask for the cache lines of the agent's record
     /// ahead of the read, and (once the record is in) for those of its next corners.
-    void PrefetchAgent(NavAgentId id) const;
+    void PrefetchRecord(NavAgentId id) const;
     void PrefetchCorners(NavAgentId id) const;
     /// A path has been asked for and not yet planned (the search budget was spent).
     bool IsPathPending(NavAgentId id) const;
